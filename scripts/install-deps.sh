@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and running the
+# program needs. Safe to run again: only missing packages are installed.
+# As root it calls apt-get directly; otherwise it uses sudo.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  zlib1g-dev libssl-dev openssl
+  # database: client library, headers, embedded engine, tools, a real server
+  libfbclient2 firebird-dev firebird3.0-common firebird3.0-server-core
+  firebird3.0-utils firebird3.0-server
+  # running and testing the desktop program
+  dbus dbus-daemon dbus-x11 xvfb xauth x11-utils
+  fonts-liberation2 fonts-dejavu-core
+  # fuzzing the rich-text reader (clang + sanitizer runtimes)
+  clang libclang-rt-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then SUDO=(sudo -E); fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -qq
+"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
