@@ -1,0 +1,20 @@
+#pragma once
+// Conventions shared by the reader, the writer and the rich-text control.
+//
+// Lengths: QTextBlockFormat margins and indents are kept in document pixels
+// at 96 dots per inch (1 px = 15 twips, 20 twips = 1 point); character sizes
+// are QTextCharFormat point sizes.
+
+#include <QTextFormat>
+
+namespace rtf {
+
+// Custom format properties the reader sets and the writer reads back.
+enum Property {
+    FontCharset = QTextFormat::UserProperty + 1, // int: \fcharset of the run's font
+};
+
+constexpr double twipsToPixels(int twips) { return twips / 15.0; }
+constexpr int pixelsToTwips(double px) { return int(px * 15.0 + (px >= 0 ? 0.5 : -0.5)); }
+
+} // namespace rtf
