@@ -1,0 +1,55 @@
+#include "ui/FoliantoApplication.h"
+
+#include "store/Failure.h"
+#include "ui/BusyCursor.h"
+#include "ui/DialogResponder.h"
+
+#include <QDebug>
+#include <exception>
+
+FoliantoApplication::FoliantoApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    // The data layer's busy pointer needs an application to show it on.
+    InstallBusyPointerHook();
+}
+
+namespace {
+
+void showException(const QString &text)
+{
+    // Showing the box runs a nested loop whose events come back through
+    // notify(); a failure of the box itself must not escape either.
+    try {
+        dialogResponder().exceptionMessage(text);
+    } catch (...) {
+        qWarning().noquote() << text;
+    }
+}
+
+} // namespace
+
+void ReportCurrentException()
+{
+    try {
+        throw;
+    } catch (const SilentAbort &) {
+        // The command has already told the user why it stopped.
+    } catch (const StoreError &e) {
+        showException(e.text());
+    } catch (const std::exception &e) {
+        showException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        showException(QStringLiteral("Nieznany błąd"));
+    }
+}
+
+bool FoliantoApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportCurrentException();
+    }
+    return false;
+}

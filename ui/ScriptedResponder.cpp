@@ -1,0 +1,86 @@
+#include "ui/ScriptedResponder.h"
+
+#include <QStringList>
+
+void ScriptedResponder::answer(int modalResult) { m_script.append(Answer{modalResult, std::nullopt, false}); }
+
+void ScriptedResponder::answerText(const QString &text) { m_script.append(Answer{MrOk, text, true}); }
+
+void ScriptedResponder::cancelText() { m_script.append(Answer{MrCancel, std::nullopt, true}); }
+
+QStringList ScriptedResponder::texts() const
+{
+    QStringList out;
+    for (const Shown &s : m_shown)
+        out << s.text;
+    return out;
+}
+
+void ScriptedResponder::clear()
+{
+    m_script.clear();
+    m_shown.clear();
+    m_unscripted = 0;
+}
+
+// The next answer when it is of the asked sort; a missing or mismatched one
+// counts as unscripted and leaves the script as it is.
+std::optional<ScriptedResponder::Answer> ScriptedResponder::takeAnswer(bool prompt)
+{
+    if (m_script.isEmpty() || m_script.first().isPrompt != prompt) {
+        ++m_unscripted;
+        return std::nullopt;
+    }
+    return m_script.takeFirst();
+}
+
+int ScriptedResponder::messageDialog(const QString &text, MessageKind kind, MessageButtons buttons, int, int)
+{
+    int result = MrNone;
+    int buttonCount = 0;
+    int only = MrNone;
+    for (int bit = 0; bit < MessageButtonCount; ++bit) {
+        if (buttons & (1 << bit)) {
+            ++buttonCount;
+            only = ButtonModalResult(bit);
+        }
+    }
+    if (buttonCount <= 1) {
+        result = only;
+    } else if (const auto a = takeAnswer(false)) {
+        result = a->result;
+    } else {
+        // Unanswered: the way a user leaves without deciding.
+        result = (buttons & MbCancel) ? MrCancel : (buttons & MbNo) ? MrNo : MrCancel;
+    }
+    m_shown.append(Shown{What::Message, kind, MessageTitle(kind), text, buttons, result, {}});
+    return result;
+}
+
+void ScriptedResponder::showNotice(const QString &text, double)
+{
+    m_shown.append(Shown{What::Notice, MessageKind::Custom, {}, text, 0, MrNone, {}});
+}
+
+bool ScriptedResponder::queryText(const QString &caption, const QString &prompt, QString &value, int maxLength)
+{
+    Shown s{What::Prompt, MessageKind::Custom, caption, prompt, MbOK | MbCancel, MrCancel, value};
+    const auto a = takeAnswer(true);
+    if (a && a->text) {
+        // Typed into a box that holds at most maxLength characters.
+        value = maxLength > 0 ? a->text->left(maxLength) : *a->text;
+        s.result = MrOk;
+    }
+    m_shown.append(s);
+    return s.result == MrOk;
+}
+
+void ScriptedResponder::plainMessage(const QString &text)
+{
+    m_shown.append(Shown{What::Plain, MessageKind::Custom, ApplicationTitle(), text, MbOK, MrOk, {}});
+}
+
+void ScriptedResponder::exceptionMessage(const QString &text)
+{
+    m_shown.append(Shown{What::Exception, MessageKind::Error, ApplicationTitle(), text, MbOK, MrOk, {}});
+}

@@ -1,0 +1,63 @@
+#pragma once
+// A dialog responder for tests: answers questions and prompts in order from a
+// script and records every text that would have been shown.
+//
+//   ScriptedResponder dialogs;
+//   ScopedDialogResponder use(&dialogs);
+//   dialogs.answerYes();             // the next question
+//   dialogs.answerText("Umowa");     // the next text prompt
+//   ... run the command ...
+//   QCOMPARE(dialogs.shown().last().text, "Zapisano");
+//
+// A message with a single button needs no answer: it is answered with that
+// button. A question or prompt without a scripted answer is answered with its
+// cancel button (No, Cancel) and counted in unscripted().
+
+#include "ui/DialogResponder.h"
+
+#include <QList>
+#include <optional>
+
+class ScriptedResponder : public DialogResponder {
+public:
+    enum class What { Message, Notice, Prompt, Plain, Exception };
+    struct Shown {
+        What what;
+        MessageKind kind;  // for What::Message; Custom otherwise
+        QString title;     // the window title (a prompt's caption; empty for a notice)
+        QString text;      // the message, notice or prompt text
+        MessageButtons buttons = 0;
+        int result = 0;    // the modal result given (1/2 for a prompt)
+        QString value;     // for a prompt: the text as offered (the default)
+    };
+
+    void answer(int modalResult);
+    void answerYes() { answer(MrYes); }
+    void answerNo() { answer(MrNo); }
+    void answerText(const QString &text);
+    void cancelText();
+
+    const QList<Shown> &shown() const { return m_shown; }
+    QStringList texts() const;              // the texts of everything shown, in order
+    int pendingAnswers() const { return int(m_script.size()); }
+    int unscripted() const { return m_unscripted; }
+    void clear();
+
+    int messageDialog(const QString &text, MessageKind kind, MessageButtons buttons, int x, int y) override;
+    void showNotice(const QString &text, double seconds) override;
+    bool queryText(const QString &caption, const QString &prompt, QString &value, int maxLength) override;
+    void plainMessage(const QString &text) override;
+    void exceptionMessage(const QString &text) override;
+
+private:
+    struct Answer {
+        int result = 0;
+        std::optional<QString> text; // set for a prompt's answer; nullopt with result 2: cancel
+        bool isPrompt = false;
+    };
+    std::optional<Answer> takeAnswer(bool prompt);
+
+    QList<Answer> m_script;
+    QList<Shown> m_shown;
+    int m_unscripted = 0;
+};

@@ -1,0 +1,120 @@
+#pragma once
+// The program's own dialogs: a message box with a Polish title, icon and
+// button captions laid out in dialog units, the one-line calls built on it,
+// the transient notice and the one-line text prompt.
+//
+// Every call below goes through the dialog seam (ui/DialogResponder.h), so
+// command tests answer them from a script without a screen.
+
+#include <QDialog>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+
+enum class MessageKind : quint8 { Warning = 0, Error = 1, Information = 2, Confirmation = 3, Custom = 4 };
+
+// Bit n of a button set stands for the button of row n; the order is also the
+// left-to-right order on screen.
+enum MessageButton : quint16 {
+    MbYes = 1 << 0,
+    MbNo = 1 << 1,
+    MbOK = 1 << 2,
+    MbCancel = 1 << 3,
+    MbAbort = 1 << 4,
+    MbRetry = 1 << 5,
+    MbIgnore = 1 << 6,
+    MbAll = 1 << 7,
+    MbNoToAll = 1 << 8,
+    MbYesToAll = 1 << 9,
+    MbHelp = 1 << 10,
+};
+using MessageButtons = quint16;
+inline constexpr int MessageButtonCount = 11;
+
+// Modal results returned by the dialogs.
+enum ModalResult : int {
+    MrNone = 0, MrOk = 1, MrCancel = 2, MrAbort = 3, MrRetry = 4, MrIgnore = 5,
+    MrYes = 6, MrNo = 7, MrAll = 8, MrNoToAll = 9, MrYesToAll = 10,
+};
+
+// The caption table; bit is the button's row (0..10).
+QString ButtonName(int bit);    // control name: "Yes", "No", "OK", ...
+QString ButtonCaption(int bit); // "&Tak", "&Nie", "OK", ...
+int ButtonModalResult(int bit);
+QString MessageTitle(MessageKind kind); // "Uwaga", ...; Custom: the application title
+QString ApplicationTitle();
+
+// The text with its CR and CR LF line breaks as the toolkit draws breaks.
+QString DisplayText(const QString &text);
+// The primary screen's rectangle.
+QRect ScreenRect();
+
+// Base width (average of A..Za..z, truncated) and height of a font.
+QSize AverageCharSize(const QFont &font);
+// Multiply, then divide rounding to nearest (halves away from zero).
+int MulDiv(int number, int numerator, int denominator);
+
+// The message box. Built by CreateMessageForm; shown by the real responder.
+class TMessageForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMessageForm(QWidget *parent = nullptr);
+
+    QLabel *Message = nullptr; // the label that shows the message text
+    QString messageText;       // the text as given (CR LF kept), for the clipboard
+    int cancelResult = -1;     // modal result of the cancel button, -1 when none
+    QPushButton *defaultButton = nullptr;
+
+    // The dialog's text for the clipboard: title, message and the buttons'
+    // captions between lines of hyphens, CR LF line ends.
+    QString DialogTextForClipboard() const;
+    void CopyDialogText();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void reject() override;
+};
+
+// Builds the message box without showing it; the caller owns it.
+TMessageForm *CreateMessageForm(const QString &text, MessageKind kind, MessageButtons buttons);
+
+int MessageDialog(const QString &text, MessageKind kind, MessageButtons buttons, int helpContext = 0);
+// As MessageDialog, placed at X and/or Y when they are 0 or more.
+int MessageDialogAt(const QString &text, MessageKind kind, MessageButtons buttons, int helpContext,
+                    int x, int y, const QString &helpFile = QString());
+
+// Warns and then ends the current user command silently (throws SilentAbort).
+[[noreturn]] void WarnAndAbort(const QString &text);
+void ShowInformation(const QString &text);
+void ShowError(const QString &text);
+bool AskYesNo(const QString &text);
+
+// A blue frameless notice in the middle of the screen; returns after the time
+// has passed, handling events (input, painting, other commands) meanwhile.
+void ShowNotice(const QString &text, double seconds);
+
+// Modal one-line prompt. True when confirmed with OK (value replaced by the
+// typed text); false otherwise (value untouched). maxLength <= 0: no limit.
+bool QueryText(const QString &caption, const QString &prompt, QString &value, int maxLength);
+// value := def, then QueryText; a cancelled prompt leaves value empty.
+bool InputText(const QString &caption, const QString &prompt, const QString &def, QString &value,
+               int maxLength);
+// InputText with the caption "Podaj".
+bool AskForText(const QString &prompt, const QString &def, int maxLength, QString &value);
+
+// The toolkit's plain message box: the application title, one OK button.
+void ShowPlainMessage(const QString &text);
+
+// Builds the notice window without showing it; the caller owns it.
+QWidget *CreateNoticeForm(const QString &text);
+
+// The real widgets behind the calls above, for the real responder and for
+// tests of the dialogs themselves.
+int RunMessageForm(const QString &text, MessageKind kind, MessageButtons buttons, int x, int y);
+void RunNotice(const QString &text, double seconds);
+bool RunQueryText(const QString &caption, const QString &prompt, QString &value, int maxLength);
+void RunPlainMessage(const QString &text);
+void RunExceptionMessage(const QString &text);
