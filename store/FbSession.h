@@ -1,0 +1,64 @@
+#pragma once
+// The process-wide connection and its one shared transaction. Every query of
+// the program runs on these two. Used from the user-interface thread only.
+
+#include "store/FbClient.h"
+
+namespace fb {
+
+class Session {
+public:
+    static Session &instance();
+    ~Session();
+
+    // Forgets the previous connection (committing its active transaction)
+    // and remembers where and how to connect; does not connect.
+    void configure(const QByteArray &databaseName, const Credentials &credentials);
+    QByteArray databaseName() const { return m_databaseName; }
+
+    bool isConnected() const { return bool(m_attachment); }
+    // Asks the server whether the attachment still lives; a dead one is
+    // forgotten, so the next connect() builds a new one.
+    bool checkConnected();
+    void connect(); // throws StoreError
+
+    bool isTransactionActive() const { return bool(m_transaction); }
+    void startTransaction(); // throws StoreError
+    void commit();           // throws StoreError; the transaction stays active on failure
+    void rollback();         // throws StoreError
+
+    // The attachment and the active transaction for a statement, connecting
+    // and starting them when needed (errors throw).
+    Firebird::IAttachment *attachment();
+    Firebird::ITransaction *transaction();
+
+    // Commits an active transaction and detaches; errors are ignored, since
+    // this runs while the program ends or replaces the connection.
+    void release();
+
+    // Runs f; when it fails because the attachment is gone, the attachment
+    // and the transaction are forgotten before the error goes on, so the next
+    // statement connects again instead of failing on a dead handle.
+    template <class F>
+    decltype(auto) guard(F &&f)
+    {
+        try {
+            return call(std::forward<F>(f));
+        } catch (const StoreError &e) {
+            if (isConnectionLost(e.code()))
+                forget();
+            throw;
+        }
+    }
+
+private:
+    Session() = default;
+    void forget();
+
+    QByteArray m_databaseName;
+    Credentials m_credentials;
+    Ref<Firebird::IAttachment> m_attachment;
+    Ref<Firebird::ITransaction> m_transaction;
+};
+
+} // namespace fb

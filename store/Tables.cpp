@@ -1,0 +1,90 @@
+#include "store/Tables.h"
+
+#include "store/Cp1250.h"
+#include "store/FbClient.h"
+
+#include <QFile>
+
+using namespace Firebird;
+
+QStringList TableDefinitions()
+{
+    // Widths are at least what the program writes; keys carry a two-letter
+    // suffix (34 characters). Texts are CP1250 (WIN1250); blobs are binary,
+    // since they hold zlib streams.
+    return {
+        QStringLiteral("create table KD_WYCINKI ("
+                       " GID varchar(34) character set WIN1250 not null primary key,"
+                       " TYTUL varchar(80) character set WIN1250,"
+                       " GIDS varchar(34) character set WIN1250,"
+                       " GIDG varchar(34) character set WIN1250,"
+                       " WYCINEK blob sub_type 0)"),
+        QStringLiteral("create table KD_SCHEMATY ("
+                       " GID varchar(34) character set WIN1250 not null primary key,"
+                       " TYTUL varchar(80) character set WIN1250,"
+                       " GIDA varchar(64) character set WIN1250,"
+                       " GIDG varchar(34) character set WIN1250,"
+                       " SCHEMAT blob sub_type 0)"),
+        QStringLiteral("create table KD_GRUPYWYC ("
+                       " GID varchar(34) character set WIN1250 not null primary key,"
+                       " GRUPA varchar(80) character set WIN1250)"),
+        QStringLiteral("create table KD_GRUPYSCHEM ("
+                       " GID varchar(34) character set WIN1250 not null primary key,"
+                       " GRUPA varchar(80) character set WIN1250)"),
+        QStringLiteral("create table uzytkownicy ("
+                       " GIDP varchar(64) character set WIN1250,"
+                       " STATUS integer,"
+                       " DATAINIT timestamp)"),
+        QStringLiteral("create table ini ("
+                       " KLUCZ varchar(64) character set WIN1250,"
+                       " WARTOSC varchar(255) character set WIN1250)"),
+        QStringLiteral("create table podprogramy ("
+                       " NAZWA varchar(128) character set WIN1250,"
+                       " PODPROGRAM blob sub_type 0)"),
+    };
+}
+
+void CreateDatabaseFile(const QString &fileName, const QString &userName, const QString &password)
+{
+    const QByteArray dpb = fb::buildDpb({toCp1250(userName), toCp1250(password)}, true);
+    const QByteArray name = QFile::encodeName(fileName);
+    fb::call([&] {
+        fb::Status status;
+        fb::Ref<IAttachment> att(fb::provider()->createDatabase(
+            &status, name.constData(), unsigned(dpb.size()), reinterpret_cast<const unsigned char *>(dpb.constData())));
+        // Table definitions must be committed one by one before the next
+        // statement may use them; a transaction each keeps that simple.
+        for (const QString &ddl : TableDefinitions()) {
+            const QByteArray text = ddl.toLatin1();
+            fb::Ref<ITransaction> tra(att->startTransaction(&status, 0, nullptr));
+            att->execute(&status, tra.get(), unsigned(text.size()), text.constData(), 3, nullptr, nullptr, nullptr,
+                         nullptr);
+            tra->commit(&status);
+            tra.take();
+        }
+        att->detach(&status);
+        att.take();
+    });
+}
+
+namespace Sql {
+
+QString SnippetsOfList(bool byGroup)
+{
+    return QStringLiteral("select tytul, gid from kd_wycinki where ")
+           + (byGroup ? QStringLiteral("gidg") : QStringLiteral("gids")) + QStringLiteral("=:gid order by tytul");
+}
+
+QString TitleSearchPattern(const QString &userText)
+{
+    // The user's own % and _ are matched literally.
+    QString escaped;
+    for (const QChar c : userText.toUpper()) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return u'%' + escaped + u'%';
+}
+
+} // namespace Sql

@@ -1,0 +1,85 @@
+#pragma once
+// The seven tables: their definitions (for test and demo databases only; the
+// program itself never creates a table) and every statement the program
+// issues against them.
+
+#include <QString>
+#include <QStringList>
+
+// CREATE TABLE statements, in an order that can be run as is.
+QStringList TableDefinitions();
+
+// Creates a new database file (page size 8192, dialect 3) with the seven
+// tables. For test fixtures and the host stand-in, never for the program.
+// The connection to it is closed again. Throws StoreError.
+void CreateDatabaseFile(const QString &fileName, const QString &userName, const QString &password);
+
+namespace Sql {
+
+// Snippets (KD_WYCINKI).
+// The snippet list: by schema (GIDS) or by snippet group (GIDG).
+QString SnippetsOfList(bool byGroup);
+inline constexpr char SnippetContent[] = "select wycinek from kd_wycinki where gid=:gid";
+inline constexpr char SnippetTitle[] = "select tytul from kd_wycinki where gid=:gid";
+inline constexpr char SnippetSchema[] = "select gids from KD_WYCINKI where gid=:gid";
+// Title search; bind TitleSearchPattern(text) to :pattern.
+inline constexpr char SnippetTitleSearch[] =
+    "select * from KD_WYCINKI where upper(tytul) like :pattern escape '\\'";
+QString TitleSearchPattern(const QString &userText);
+inline constexpr char SnippetInGroup[] = "select gid from KD_WYCINKI where (gidg=:gidg) and  gid=:gid";
+inline constexpr char SnippetsTable[] = "KD_WYCINKI";
+inline constexpr char UpdateSnippetContent[] = "update kd_wycinki set wycinek=:wycinek where gid=:gid";
+inline constexpr char UpdateSnippetContentLetters[] = "bS";
+inline constexpr char RenameSnippet[] = "update KD_WYCINKI set tytul=:tytul  where GID=:GID";
+inline constexpr char AttachSnippetToGroup[] = "update KD_WYCINKI set gidg=:gidg where gid=:gid";
+inline constexpr char DetachSnippet[] = "update KD_WYCINKI set gidg='' where gid=:gid";
+inline constexpr char DetachSnippetGroupMembers[] = "update KD_WYCINKI set GIDG='' where GIDG=:GIDG";
+inline constexpr char DeleteSnippet[] = "delete from KD_WYCINKI where GID=:GID";
+inline constexpr char DeleteSnippetsOfList[] = "delete from KD_WYCINKI where GIDS=:GIDS";
+inline constexpr char DeleteSnippetsOfSchema[] = "delete from KD_WYCINKI where gids=:gid";
+
+// Schemas (KD_SCHEMATY).
+inline constexpr char AllSchemas[] = "select * from kd_schematy";
+inline constexpr char SchemaTitlesForSnippets[] = "select tytul, gid from KD_schematy";
+inline constexpr char SchemaTitles[] = "select tytul, gid from KD_SCHEMATY";
+// The schema-group filter; bind the group key to :gidg.
+inline constexpr char SchemaTitlesOfGroup[] = "select tytul, gid from KD_SCHEMATY where gidG=:gidg";
+inline constexpr char SchemaContent[] = "select schemat from kd_schematy where gid=:gid";
+inline constexpr char SchemaGroup[] = "select gidg from KD_SCHEMATY where gid=:gid";
+inline constexpr char SchemasTable[] = "KD_SCHEMATY";
+inline constexpr char UpdateSchemaContent[] = "update KD_SCHEMATY set GIDA=:GIDA, SCHEMAT=:SCHEMAT  where GID=:GID";
+inline constexpr char UpdateSchemaContentLetters[] = "SmS";
+inline constexpr char RenameSchema[] = "update KD_SCHEMATY set tytul=:tytul  where GID=:GID";
+inline constexpr char AttachSchemaToGroup[] = "update KD_SCHEMATY set gidg=:gidg where gid=:gid";
+inline constexpr char DetachSchema[] = "update KD_SCHEMATY set gidg='' where gid=:gid";
+inline constexpr char DetachSchemaGroupMembers[] = "update KD_SCHEMATY set GIDG='' where GIDG=:GIDG";
+inline constexpr char DeleteSchema[] = "delete from KD_SCHEMATY where gid=:gid";
+
+// Snippet groups (KD_GRUPYWYC).
+inline constexpr char AllSnippetGroups[] = "select * from KD_GRUPYWYC";
+inline constexpr char SnippetGroupByName[] = "select gid from KD_GRUPYWYC where grupa=:grupa";
+inline constexpr char InsertSnippetGroup[] = "insert into KD_GRUPYWYC (gid, grupa) values (:gid, :grupa)";
+inline constexpr char RenameSnippetGroup[] = "update KD_GRUPYWYC set grupa=:grupa where GID=:GID";
+inline constexpr char DeleteSnippetGroup[] = "delete from KD_GRUPYWYC where GID=:GID";
+
+// Schema groups (KD_GRUPYSCHEM).
+inline constexpr char AllSchemaGroups[] = "select * from KD_GRUPYSCHEM";
+inline constexpr char SchemaGroupByName[] = "select gid from KD_GRUPYSCHEM where grupa=:grupa";
+inline constexpr char InsertSchemaGroup[] = "insert into KD_GRUPYSCHEM (gid, grupa) values (:gid, :grupa)";
+inline constexpr char RenameSchemaGroup[] = "update KD_GRUPYSCHEM set grupa=:grupa where gid=:gid";
+inline constexpr char DeleteSchemaGroup[] = "delete from KD_GRUPYSCHEM where GID=:GID";
+
+// The host's tables.
+inline constexpr char UserStatus[] = "select status from uzytkownicy  where gidp=:gidp order by dataInit";
+inline constexpr char SchemaRights[] = "select wartosc from ini where klucz='uprDoSchemDok'";
+inline constexpr char DeleteSchemaRights[] = "delete from ini where klucz='uprDoSchemDok'";
+// Bind the decimal number to :wartosc.
+inline constexpr char InsertSchemaRights[] = "insert into ini (klucz, wartosc) values ('uprDoSchemDok', :wartosc)";
+// Bind the upper-case file name to :nazwa.
+inline constexpr char StoredFile[] = "select * from podprogramy where (nazwa=:nazwa)";
+
+// Filling a demo database (the host stand-in).
+inline constexpr char InsertUser[] = "insert into uzytkownicy (gidp, status, datainit) values (:gidp, :status, :datainit)";
+inline constexpr char InsertStoredFile[] = "insert into podprogramy (nazwa, podprogram) values (:nazwa, :podprogram)";
+
+} // namespace Sql

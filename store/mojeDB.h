@@ -1,0 +1,99 @@
+#pragma once
+// The one road from the program to the database: the process-wide connection
+// with its shared transaction, and the query operations every command uses.
+// Failures are shown through ReportFailure (store/Failure.h) in Polish.
+
+#include "store/FbQuery.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+// ---- mouse pointer while the database works ----
+// store knows no widget: the user-interface room installs a hook that turns
+// these into the application's override cursor.
+enum class PointerShape { Default, Wait, SQLWait };
+using PointerHook = std::function<void(PointerShape)>;
+void setPointerHook(PointerHook hook);
+
+// Shows a busy pointer for its lifetime and puts back the pointer that was
+// shown before it (the default one at the outermost level), also when an
+// error leaves the scope.
+class BusyPointer {
+public:
+    explicit BusyPointer(PointerShape shape);
+    ~BusyPointer();
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+    // Puts the earlier pointer back before the end of the scope.
+    void restore();
+
+private:
+    PointerShape m_previous;
+    bool m_restored = false;
+};
+PointerShape CurrentPointer();
+
+// ---- connection ----
+
+// Connects the process-wide database, replacing an earlier connection (its
+// active transaction is committed). connectionString: a local path (the
+// embedded engine), "host:/path" or "host/port:/path" (a server), or a
+// connection cipher file ending in ".CIP". paramText: "user_name=..." and
+// "password=..." lines. False on any failure; nothing is shown. An unreadable
+// cipher file throws StoreError.
+bool ConnectDatabase(const QString &connectionString, const QString &paramText);
+QString ConnectionString();
+
+// "127.0.0.1" for an existing local file; otherwise the last IPv4 address of
+// the host named before the first colon (and before a "/port"); "" when the
+// name does not resolve.
+QString ResolveServerAddress(const QString &name);
+
+// Commits an active shared transaction and detaches. For the program's
+// orderly end; ShutdownDatabase also stops the database client.
+void CloseDatabase();
+void ShutdownDatabase();
+
+// ---- queries ----
+
+using QueryPtr = std::unique_ptr<Query>;
+
+// Opens a select; the caller owns the query. On failure the error is shown
+// and the current command ends silently (SilentAbort).
+QueryPtr OpenQuery(const QString &text, const QVariantList &values = {}, const QString &letters = {});
+// An unopened query on the shared connection and transaction.
+QueryPtr NewQuery();
+// Reruns a select on a query the caller holds. On failure the error is shown
+// and false comes back.
+bool RunQuery(Query &query, const QString &text, const QVariantList &values = {}, const QString &letters = {});
+
+// Runs a changing statement. Inside an active transaction it joins it and a
+// failure throws StoreError to the caller; otherwise it runs in a transaction
+// of its own, committed at once, and a failure is shown, rolled back and
+// returns false.
+bool ExecStatement(const QString &text, const QVariantList &values, const QString &letters = {});
+bool ExecStatement(const QString &text);
+
+// An unopened insert of every column of table, parameters named and typed
+// like the columns. Errors throw StoreError.
+QueryPtr PrepareInsert(const QString &table);
+
+bool CommitIfActive();
+void RollbackIfActive();
+bool IsTransactionActive();
+
+// Connects when needed and starts the shared transaction; shows the failure
+// and returns false when it cannot.
+bool EnsureTransaction();
+
+// Binds values by position; letters (one per value) choose the type:
+// A S text, I integer, F floating point, M T memo, B raw blob, b m t
+// compressed blob, f a file compressed into a blob, any other letter a blob
+// with no value. Without letters every value is a text.
+void BindValues(Query &query, const QVariantList &values, const QString &letters = {});
+
+// The display text of a field of the current row.
+QString FieldText(const Field &field);

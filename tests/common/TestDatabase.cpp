@@ -1,0 +1,215 @@
+#include "tests/common/TestDatabase.h"
+
+#include "store/Tables.h"
+#include "store/mojeDB.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+QString TestParameterText()
+{
+    return QStringLiteral("user_name=") + TestUser + u'\r' + QStringLiteral("password=") + TestPassword;
+}
+
+TestDatabase::TestDatabase()
+{
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return;
+    }
+    m_path = m_dir.filePath(QStringLiteral("test.fdb"));
+    // Creating a database takes about a second; a copy of one made once per
+    // test program is just as fresh.
+    static QTemporaryDir templateDir;
+    static const QString templatePath = templateDir.filePath(QStringLiteral("template.fdb"));
+    static QString templateError = [] {
+        try {
+            CreateDatabaseFile(templatePath, TestUser, TestPassword);
+        } catch (const StoreError &e) {
+            return e.text();
+        }
+        return QString();
+    }();
+    if (!templateError.isEmpty() || !QFile::copy(templatePath, m_path)) {
+        m_error = templateError.isEmpty() ? QStringLiteral("cannot copy the template database") : templateError;
+        return;
+    }
+    if (!ConnectDatabase(m_path, TestParameterText()))
+        m_error = QStringLiteral("cannot connect to ") + m_path;
+}
+
+TestDatabase::~TestDatabase()
+{
+    CloseDatabase();
+}
+
+// ---- PrivateServer ----
+
+namespace {
+
+int freeLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(fd);
+    return port;
+}
+
+bool portAccepts(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(quint16(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QString findIntlLibrary()
+{
+    for (const char *p : {"/usr/lib/x86_64-linux-gnu/firebird/3.0/intl/libfbintl.so",
+                          "/usr/lib/firebird/3.0/intl/libfbintl.so", "/opt/firebird/intl/libfbintl.so"})
+        if (QFile::exists(QString::fromLatin1(p)))
+            return QString::fromLatin1(p);
+    return {};
+}
+
+} // namespace
+
+PrivateServer::PrivateServer() = default;
+
+PrivateServer::~PrivateServer() { stop(); }
+
+QString PrivateServer::connectionString(const QString &databasePath) const
+{
+    return QStringLiteral("localhost/%1:%2").arg(m_port).arg(databasePath);
+}
+
+bool PrivateServer::runIsql(const QString &script)
+{
+    const QString file = m_dir.filePath(QStringLiteral("setup.sql"));
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(script.toUtf8()) < 0)
+        return false;
+    f.close();
+    QProcess isql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), m_dir.path());
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), m_dir.filePath(QStringLiteral("lock")));
+    isql.setProcessEnvironment(env);
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QString::fromLatin1(TestUser),
+                                           QStringLiteral("-i"), file});
+    if (!isql.waitForFinished(60000) || isql.exitCode() != 0) {
+        m_error = QStringLiteral("isql-fb failed: ") + QString::fromLocal8Bit(isql.readAll());
+        return false;
+    }
+    return true;
+}
+
+bool PrivateServer::setUp()
+{
+    if (m_ready)
+        return true;
+    const QString server = QStringLiteral("/usr/sbin/firebird");
+    const QString intl = findIntlLibrary();
+    if (!m_dir.isValid() || !QFile::exists(server) || intl.isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("isql-fb")).isEmpty()) {
+        m_error = QStringLiteral("the Firebird server, isql-fb or intl/libfbintl.so is not installed");
+        return false;
+    }
+    m_port = freeLoopbackPort();
+    const QString dir = m_dir.path();
+    QDir(dir).mkpath(QStringLiteral("lock"));
+    QDir(dir).mkpath(QStringLiteral("intl"));
+    // A copy, not a link: the engine refuses a linked character-set library.
+    QFile::copy(intl, dir + QStringLiteral("/intl/libfbintl.so"));
+    QFile::copy(QFileInfo(intl).path() + QStringLiteral("/fbintl.conf"), dir + QStringLiteral("/intl/fbintl.conf"));
+    for (const char *name : {"firebird.msg", "plugins.conf", "databases.conf"})
+        QFile::copy(QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0/") + QString::fromLatin1(name),
+                    dir + u'/' + QString::fromLatin1(name));
+    QFile conf(dir + QStringLiteral("/firebird.conf"));
+    if (!conf.open(QIODevice::WriteOnly))
+        return false;
+    conf.write(QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\n"
+                              "SecurityDatabase = %2/security3.fdb\nIpcName = folianto_test_%1\n")
+                   .arg(m_port)
+                   .arg(dir)
+                   .toUtf8());
+    conf.close();
+    const QString security = dir + QStringLiteral("/security3.fdb");
+    if (!runIsql(QStringLiteral("create database '%1' user '%2';\n"
+                                "create user %2 password '%3';\ncommit;\n")
+                     .arg(security, QString::fromLatin1(TestUser), QString::fromLatin1(TestPassword))))
+        return false;
+    m_ready = true;
+    return true;
+}
+
+bool PrivateServer::start()
+{
+    if (isRunning())
+        return true;
+    if (!setUp())
+        return false;
+    m_process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), m_dir.path());
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), m_dir.filePath(QStringLiteral("lock")));
+    m_process->setProcessEnvironment(env);
+    // Into a file: a pipe left open would keep the test runner waiting.
+    m_process->setStandardOutputFile(m_dir.filePath(QStringLiteral("server.log")), QIODevice::Append);
+    m_process->setStandardErrorFile(m_dir.filePath(QStringLiteral("server.log")), QIODevice::Append);
+    m_process->start(QStringLiteral("/usr/sbin/firebird"), {});
+    if (!m_process->waitForStarted(10000)) {
+        m_error = QStringLiteral("cannot start /usr/sbin/firebird");
+        return false;
+    }
+    const QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired()) {
+        if (portAccepts(m_port))
+            return true;
+        if (m_process->state() != QProcess::Running)
+            break;
+        QThread::msleep(50);
+    }
+    m_error = QStringLiteral("the server does not listen on port %1").arg(m_port);
+    stop();
+    return false;
+}
+
+void PrivateServer::stop()
+{
+    if (!m_process)
+        return;
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->terminate(); // SIGTERM, by the process id QProcess holds
+        if (!m_process->waitForFinished(10000)) {
+            m_process->kill();
+            m_process->waitForFinished(5000);
+        }
+    }
+    m_process.reset();
+}

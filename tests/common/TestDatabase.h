@@ -1,0 +1,78 @@
+#pragma once
+// Test fixtures for the data layer: a fresh embedded database per test case,
+// a failure reporter that records what would have been shown, and a private
+// Firebird server on a loopback port of its own.
+
+#include "store/Failure.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Records every failure text instead of showing it. Installed for its
+// lifetime.
+class RecordingReporter : public FailureReporter {
+public:
+    RecordingReporter() : m_previous(failureReporter()) { setFailureReporter(this); }
+    ~RecordingReporter() override { setFailureReporter(m_previous); }
+    void showError(const QString &text) override { texts << text; }
+    QStringList texts;
+
+private:
+    FailureReporter *m_previous;
+};
+
+// The login the fixtures use. The embedded engine does not check the
+// password; the private server is set up with it.
+inline constexpr char TestUser[] = "SYSDBA";
+inline constexpr char TestPassword[] = "fixture-pw";
+QString TestParameterText(); // "user_name=SYSDBA\rpassword=..."
+
+// A new database file with the seven tables in a temporary folder, and the
+// layer connected to it. Closes the connection when it goes.
+class TestDatabase {
+public:
+    TestDatabase();
+    ~TestDatabase();
+    bool isValid() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    QString path() const { return m_path; }
+    QString folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    QString m_error;
+};
+
+// A Firebird server of the test's own: its configuration, security database
+// and lock folder in a temporary folder, listening on 127.0.0.1 only.
+class PrivateServer {
+public:
+    PrivateServer();
+    ~PrivateServer();
+    // Sets the folder up (first time only) and starts the server; false with
+    // error() when it cannot.
+    bool start();
+    // SIGTERM, then SIGKILL after 10 s.
+    void stop();
+    bool isRunning() const { return m_process && m_process->state() == QProcess::Running; }
+    int port() const { return m_port; }
+    QString error() const { return m_error; }
+    QString folder() const { return m_dir.path(); }
+    // "localhost/<port>:<path>"
+    QString connectionString(const QString &databasePath) const;
+
+private:
+    bool setUp();
+    bool runIsql(const QString &script);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_process;
+    int m_port = 0;
+    bool m_ready = false;
+    QString m_error;
+};
