@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
 # Builds the program and runs it against an embedded demo database through
 # the host stand-in (tools/tessaro-host).
+#   FOLIANTO_DEMO_DB=/path/demo.fdb   use (or create) this database instead
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build" -j "$(nproc)"
-host="$root/build/tools/tessaro-host"
-if [ ! -x "$host" ]; then
-  echo "demo: the program and its host stand-in are not built yet;"
-  echo "demo: this command has built what exists (the data layer and its tools)."
-  exit 0
+cmake --build "$root/build" -j "$(nproc)" --target folianto tessaro-host
+host="$root/build/tools/tessaro-host/tessaro-host"
+
+# The demo database lives in the user's own data folder. The embedded engine
+# keeps its lock files in FIREBIRD_LOCK; the program and the stand-in pick a
+# per-user folder when it is unset, so an ordinary user needs nothing more.
+data_home=${XDG_DATA_HOME:-$HOME/.local/share}
+db=${FOLIANTO_DEMO_DB:-$data_home/Norvex/Vellumar-demo/demo.fdb}
+if [ ! -f "$db" ]; then
+  "$host" init "$db"
 fi
+
+# The host messages travel on the session bus; outside a desktop session
+# (a plain ssh login, say) give the run a bus of its own.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  exec dbus-run-session -- "$host" launch devov "$db"
+fi
+exec "$host" launch devov "$db"

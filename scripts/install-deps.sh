@@ -15,6 +15,8 @@ packages=(
   # running and testing the desktop program
   dbus dbus-daemon dbus-x11 xvfb xauth x11-utils
   fonts-liberation2 fonts-dejavu-core
+  # toolbar pictures: the desktop icon theme and the SVG icon loader
+  adwaita-icon-theme libqt6svg6
   # fuzzing the rich-text reader (clang + sanitizer runtimes)
   clang libclang-rt-dev
 )

@@ -1,0 +1,23 @@
+#pragma once
+// The database steps of the program's start and close.
+
+#include <QString>
+
+#include <optional>
+
+namespace StartUp {
+
+// Connects to the database the host's settings name, with the host's login.
+// False when that fails (nothing shown). An unreadable connection file or a
+// missing client library throws.
+bool ConnectToDatabase();
+
+// The user's current status: the status of the row with the latest dataInit;
+// nullopt when the user has no row. A database failure is shown and ends the
+// step (SilentAbort).
+std::optional<qint32> ReadUserStatus(const QString &userId);
+
+// Commits what reads left open in the shared transaction.
+void CommitIfActive();
+
+} // namespace StartUp

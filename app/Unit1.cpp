@@ -1,0 +1,179 @@
+#include "app/Unit1.h"
+
+#include "app/LaunchCheck.h"
+#include "app/MainMenu.h"
+#include "app/StartUp.h"
+#include "app/WheelToArrows.h"
+#include "app/WindowFit.h"
+#include "app/WindowLayout.h"
+#include "app/messTes.h"
+#include "editor/FormatToolBar.h"
+#include "editor/RichEdit.h"
+#include "schemas/SchemaComposer.h"
+#include "snippets/SnippetLibrary.h"
+#include "store/Failure.h"
+#include "ui/FoliantoApplication.h"
+#include "ui/mojeDialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+TForm1::TForm1(const QStringList &arguments, messTes::HostChannel *channel, QWidget *parent)
+    : QMainWindow(parent), m_arguments(arguments), m_channel(channel),
+      m_endApplication([] { QCoreApplication::exit(0); })
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8(Caption));
+    setGeometry(Unit1::DesignGeometry);
+    buildWindow();
+}
+
+TForm1::~TForm1()
+{
+    if (m_wheel)
+        qApp->removeEventFilter(m_wheel);
+}
+
+void TForm1::buildWindow()
+{
+    Unit1::BuildMainMenu(*this);
+
+    QStatusBar *status = statusBar();
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setFixedHeight(19);
+    status->setSizeGripEnabled(false);
+
+    m_snippets = new SnippetLibrary(this);
+    m_schemas = new SchemaComposer(this);
+    m_toolBar = new FormatToolBar(this);
+    m_editor = new RichEdit(this);
+    m_editor->setObjectName(QStringLiteral("REdit"));
+    m_editor->setReadOnly(true);
+
+    setCentralWidget(Unit1::BuildClientArea(*m_snippets, *m_schemas, *m_toolBar, *m_editor));
+}
+
+TForm1::StartResult TForm1::FormCreate()
+{
+    // A start that does not come from the host touches nothing: no setting of
+    // the database, no connection, no message.
+    if (!LaunchCheck::IsLaunchAllowed(m_arguments))
+        return endWithMessage(QString::fromUtf8(LaunchCheck::RefusedText));
+
+    m_channel->setProgramNumber(messTes::HostProgramNumber);
+    m_wheel = new WheelToArrows(this);
+    qApp->installEventFilter(m_wheel);
+    connect(m_channel, &messTes::HostChannel::hostMessage, this, &TForm1::WndProc);
+    m_channel->listen();
+
+    UserId = LaunchCheck::UserIdFromArguments(m_arguments);
+
+    try {
+        if (!StartUp::ConnectToDatabase())
+            return endWithMessage(QStringLiteral("Nie mogę połączyć się z bazą"));
+    } catch (...) {
+        // The client library or a connection file that cannot be read: there
+        // is no database to work on, so the program ends after saying why.
+        ReportCurrentException();
+        return StartResult::Ended;
+    }
+
+    try {
+        const std::optional<qint32> status = StartUp::ReadUserStatus(UserId);
+        if (!status)
+            return endWithMessage(QStringLiteral("Nie znaleziono użytkownika"));
+        UserStatus = *status;
+
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        setGeometry(Unit1::FitWindowToScreen(Unit1::DesignGeometry, screen->size()));
+
+        // Rights, the selectors' schemas, the date captions, the ruler and the
+        // font list are set up here by their rooms once those commands exist.
+
+        m_channel->NotifyHost(QLatin1String(messTes::HostNotifyMessage), messTes::StateStarted);
+    } catch (...) {
+        ReportCurrentException();
+        return StartResult::Stopped;
+    }
+    return StartResult::Running;
+}
+
+TForm1::StartResult TForm1::endWithMessage(const QString &text)
+{
+    ShowPlainMessage(text);
+    return StartResult::Ended;
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        // The layout has given the client area its size by now.
+        centralWidget()->resize(centralWidget()->size());
+        Unit1::SetStartSizes(*centralWidget());
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+// Work left open by reads is committed here at the latest, and the host
+// learns that the program is going.
+void TForm1::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    try {
+        StartUp::CommitIfActive();
+    } catch (...) {
+        ReportCurrentException();
+    }
+    m_channel->NotifyHost(QLatin1String(messTes::HostNotifyMessage), messTes::StateClosing);
+}
+
+void TForm1::WndProc(const QString &registeredName, quint32, quint32 lparam)
+{
+    const quint8 command = messTes::lowByte(lparam);
+    if (registeredName == QLatin1String(messTes::HostMinimizeMessage)) {
+        HostMinimized = command == 1;
+        if (HostMinimized)
+            showMinimized();
+        else
+            showNormal();
+    } else if (registeredName == QLatin1String(messTes::HostCloseMessage)) {
+        if (command == 0)
+            close();
+        else
+            endAtOnce();
+    }
+}
+
+// The host may end the program without the close sequence: no commit here and
+// no closing message.
+void TForm1::endAtOnce()
+{
+    m_closed = true;
+    m_endApplication();
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Application1OnRestore();
+}
+
+// While the host holds the program minimised, nobody else may bring it back.
+void TForm1::Application1OnRestore()
+{
+    if (HostMinimized && !(windowState() & Qt::WindowMinimized))
+        QMetaObject::invokeMethod(this, &QWidget::showMinimized, Qt::QueuedConnection);
+}

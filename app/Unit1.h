@@ -1,0 +1,75 @@
+#pragma once
+// The main window: builds the menus, the left panel with the snippet and
+// schema columns, the editor area, and runs the program's start and close.
+// The commands themselves live with the rooms that own their controls.
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+
+class FormatToolBar;
+class QSplitter;
+class RichEdit;
+class SchemaComposer;
+class SnippetLibrary;
+class WheelToArrows;
+
+namespace messTes {
+class HostChannel;
+}
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr const char *Caption = "Norvex     Vellumar   2.2.2.2";
+
+    // How the start-up sequence ended: the program runs; it ended with a
+    // message (the caller leaves with a failure code); or a step failed after
+    // the connection, so the window opens without the later steps.
+    enum class StartResult { Running, Ended, Stopped };
+
+    // channel: where host messages travel (not owned).
+    TForm1(const QStringList &arguments, messTes::HostChannel *channel, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    StartResult FormCreate();
+
+    // How "end at once" stops the program; by default the event loop ends.
+    void setEndApplication(std::function<void()> end) { m_endApplication = std::move(end); }
+
+    QString UserId;
+    qint32 UserStatus = 0;
+    bool HostMinimized = false;
+
+    SnippetLibrary *snippets() const { return m_snippets; }
+    SchemaComposer *schemas() const { return m_schemas; }
+    FormatToolBar *TBREdit() const { return m_toolBar; }
+    RichEdit *REdit() const { return m_editor; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private slots:
+    void WndProc(const QString &registeredName, quint32 wparam, quint32 lparam);
+
+private:
+    void buildWindow();
+    StartResult endWithMessage(const QString &text);
+    void FormClose();
+    void endAtOnce();
+    void Application1OnRestore();
+
+    QStringList m_arguments;
+    messTes::HostChannel *m_channel;
+    std::function<void()> m_endApplication;
+    WheelToArrows *m_wheel = nullptr;
+    SnippetLibrary *m_snippets = nullptr;
+    SchemaComposer *m_schemas = nullptr;
+    FormatToolBar *m_toolBar = nullptr;
+    RichEdit *m_editor = nullptr;
+    bool m_closed = false;
+    bool m_shownOnce = false;
+};

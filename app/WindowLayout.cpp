@@ -1,0 +1,103 @@
+#include "app/WindowLayout.h"
+
+#include "editor/FormatToolBar.h"
+#include "schemas/SchemaComposer.h"
+#include "snippets/SnippetLibrary.h"
+#include "ui/TNVXComboBox.h"
+#include "editor/RichEdit.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace Unit1 {
+
+namespace {
+
+// A column of the left panel: a header with the label at 10,5 and the
+// selector at 5,19, the list filling the rest.
+QWidget *buildColumn(const QString &name, QLabel *label, QWidget *selector, QWidget *list)
+{
+    auto *column = new QWidget;
+    column->setObjectName(name);
+    column->setMinimumWidth(ColumnMinimumWidth);
+
+    auto *header = new QWidget(column);
+    header->setObjectName(name + QLatin1String("Header"));
+    header->setFixedHeight(ColumnHeaderHeight);
+    label->setParent(header);
+    label->move(10, 5);
+    label->adjustSize();
+    selector->setParent(header);
+    selector->move(5, 19);
+
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addWidget(list, 1);
+    return column;
+}
+
+QSplitter *splitter(Qt::Orientation orientation, const char *name)
+{
+    auto *s = new QSplitter(orientation);
+    s->setObjectName(QLatin1String(name));
+    s->setHandleWidth(SplitterWidth);
+    s->setChildrenCollapsible(false);
+    return s;
+}
+
+} // namespace
+
+QWidget *BuildClientArea(SnippetLibrary &snippets, SchemaComposer &schemas,
+                         FormatToolBar &toolBar, QWidget &editor)
+{
+    QSplitter *columns = splitter(Qt::Horizontal, "SplitterColumns");
+    columns->addWidget(buildColumn(QStringLiteral("PanelWyc"), snippets.LabelWyc, snippets.CBWyc,
+                                   snippets.LBWyc));
+    columns->addWidget(buildColumn(QStringLiteral("PanelSchem"), schemas.LabelSchem,
+                                   schemas.CBSchem, schemas.LBSchem));
+    columns->setSizes({SnippetColumnWidth, LeftPanelWidth - SnippetColumnWidth - SplitterWidth});
+
+    QSplitter *left = splitter(Qt::Vertical, "PanelLeft");
+    left->addWidget(columns);
+    left->addWidget(snippets.REWyc);
+    snippets.REWyc->setMinimumHeight(1);
+    left->setStretchFactor(0, 1);
+    left->setStretchFactor(1, 0);
+    left->setMinimumWidth(2 * ColumnMinimumWidth + SplitterWidth);
+
+    auto *editorArea = new QWidget;
+    editorArea->setObjectName(QStringLiteral("PanelEditor"));
+    auto *editorLayout = new QVBoxLayout(editorArea);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    editorLayout->setSpacing(0);
+    editorLayout->addWidget(&toolBar);
+    editorLayout->addWidget(&editor, 1);
+
+    QSplitter *client = splitter(Qt::Horizontal, "SplitterMain");
+    client->addWidget(left);
+    client->addWidget(editorArea);
+    client->setStretchFactor(0, 0);
+    client->setStretchFactor(1, 1);
+    return client;
+}
+
+void SetStartSizes(QWidget &clientArea)
+{
+    auto *client = qobject_cast<QSplitter *>(&clientArea);
+    if (!client)
+        return;
+    const int width = client->width();
+    client->setSizes({LeftPanelWidth, qMax(0, width - LeftPanelWidth - SplitterWidth)});
+    if (auto *left = client->findChild<QSplitter *>(QStringLiteral("PanelLeft"))) {
+        left->resize(LeftPanelWidth, client->height());
+        left->setSizes({qMax(0, client->height() - PreviewHeight - SplitterWidth), PreviewHeight});
+    }
+    if (auto *columns = client->findChild<QSplitter *>(QStringLiteral("SplitterColumns")))
+        columns->setSizes({SnippetColumnWidth, LeftPanelWidth - SnippetColumnWidth - SplitterWidth});
+}
+
+} // namespace Unit1

@@ -1,0 +1,31 @@
+#pragma once
+// The main window's client area: the left panel (snippet column, schema
+// column, preview below them) and the editor area (toolbar over the
+// document), side by side under splitters.
+
+class FormatToolBar;
+class QWidget;
+class RichEdit;
+class SchemaComposer;
+class SnippetLibrary;
+
+namespace Unit1 {
+
+// Sizes at start, in pixels.
+inline constexpr int LeftPanelWidth = 376;
+inline constexpr int SnippetColumnWidth = 185;
+inline constexpr int ColumnMinimumWidth = 100;
+inline constexpr int ColumnHeaderHeight = 46;
+inline constexpr int PreviewHeight = 94;
+inline constexpr int SplitterWidth = 3;
+
+// Moves the controls into a new client area and returns it (unparented).
+QWidget *BuildClientArea(SnippetLibrary &snippets, SchemaComposer &schemas,
+                         FormatToolBar &toolBar, QWidget &editor);
+
+// Puts the splitters at their start positions for the area's present size;
+// called once the window has its size, since a splitter shares out only the
+// space it has.
+void SetStartSizes(QWidget &clientArea);
+
+} // namespace Unit1

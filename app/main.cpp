@@ -1,0 +1,38 @@
+// Program entry: the application with its exception guard, the dialogs'
+// failure reporter, the main window and its start-up, then the event loop.
+
+#include "app/ProgramOptions.h"
+#include "app/Unit1.h"
+#include "app/messTes.h"
+#include "store/mojeDB.h"
+#include "ui/DialogResponder.h"
+#include "ui/FoliantoApplication.h"
+
+#include <QDBusConnection>
+
+int main(int argc, char **argv)
+{
+    FoliantoApplication app(argc, argv);
+    // The application title is what plain message boxes show in their title
+    // bar. Set as the application name, not the display name, so that the
+    // window manager shows the main window's caption unchanged.
+    QCoreApplication::setApplicationName(QStringLiteral("Norvex   Vellumar"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(FOLIANTO_VERSION_TEXT));
+    InstallDialogFailureReporter();
+
+    messTes::HostChannel channel(QDBusConnection::sessionBus());
+    TForm1 form(QCoreApplication::arguments(), &channel);
+    const TForm1::StartResult started = form.FormCreate();
+    if (started == TForm1::StartResult::Ended) {
+        ShutdownDatabase();
+        return 1;
+    }
+
+    form.show();
+    ProgramOptions::ScheduleScreenshot(form);
+    const int code = app.exec();
+    // The connection's release commits what is still open, also after the
+    // host ended the program at once.
+    ShutdownDatabase();
+    return code;
+}

@@ -1,0 +1,109 @@
+#include "schemas/Composition.h"
+
+#include "editor/RichEdit.h"
+#include "store/Blob.h"
+#include "store/Tables.h"
+#include "store/TextUtils.h"
+#include "store/mojeDB.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+struct DatabaseSnippetSource::Holder {
+    QueryPtr query = NewQuery();
+};
+
+DatabaseSnippetSource::DatabaseSnippetSource() : m_holder(new Holder) {}
+
+DatabaseSnippetSource::~DatabaseSnippetSource() { delete m_holder; }
+
+SnippetTextSource::Status DatabaseSnippetSource::read(const QString &key, QByteArray &rtf)
+{
+    rtf.clear();
+    if (!RunQuery(*m_holder->query, QString::fromLatin1(Sql::SnippetContent), {key}))
+        return Status::Failed;
+    if (m_holder->query->recordCount() == 0)
+        return Status::Missing;
+    try {
+        rtf = FieldToText(m_holder->query->fieldByName(QStringLiteral("wycinek")));
+    } catch (const StoreError &error) {
+        // The row exists: dropping its entry would lose it from the schema
+        // at the next save. Show why it is empty and keep it.
+        ReportFailure(error.text());
+        rtf.clear();
+    }
+    return Status::Found;
+}
+
+namespace {
+
+// Puts the counter right after the "§" that opens the snippet at start; the
+// digits take the format of the sign. Returns how many digits went in.
+int numberSnippet(QTextDocument &doc, int start, int counter)
+{
+    const QString digits = QString::number(counter);
+    QTextCursor cursor(&doc);
+    cursor.setPosition(start + 1);
+    cursor.insertText(digits);
+    return int(digits.size());
+}
+
+// Appends one snippet; returns its range. Text that is neither RTF nor plain
+// text is reported and composes as nothing.
+SnippetRange appendSnippet(RichEdit &document, const QByteArray &rtf)
+{
+    SnippetRange range;
+    range.start = document.textLength();
+    try {
+        document.appendRtf(rtf);
+    } catch (const RichEditError &error) {
+        ReportFailure(error.text());
+        document.appendRtf(QByteArray());
+    }
+    // appendRtf ends every snippet with a paragraph mark of its own, which
+    // is not part of the snippet's text.
+    range.length = document.textLength() - range.start - 1;
+    return range;
+}
+
+} // namespace
+
+CompositionResult ComposeSnippets(RichEdit &document, const QStringList &entries, SnippetTextSource &source)
+{
+    CompositionResult result;
+    QTextDocument &doc = *document.document();
+    const bool undoWas = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+
+    QStringList list = entries;
+    for (int i = 0; i < list.size();) {
+        QByteArray rtf;
+        const auto status = source.read(GetToken(2, list.at(i), KeySeparator), rtf);
+        if (status == SnippetTextSource::Status::Failed) {
+            result.complete = false;
+            break;
+        }
+        if (status == SnippetTextSource::Status::Missing) {
+            list.removeAt(i);
+            result.removedRows.append(i);
+            continue;
+        }
+        SnippetRange range = appendSnippet(document, rtf);
+        if (range.length > 0 && doc.characterAt(range.start) == SectionSign)
+            range.length += numberSnippet(doc, range.start, ++result.numbered);
+        result.ranges.append(range);
+        ++i;
+    }
+
+    doc.setUndoRedoEnabled(undoWas);
+    doc.setModified(false);
+    return result;
+}
+
+QStringList EntriesAfter(QStringList entries, const QList<int> &removedRows)
+{
+    for (int row : removedRows)
+        if (row >= 0 && row < entries.size())
+            entries.removeAt(row);
+    return entries;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Builds the document from the schema list: each listed snippet's rich text
+// appended at the end of the document in list order, a first line that
+// starts with "§" numbered 1, 2, ... in that order, and the range each
+// snippet occupies recorded. The text travels straight from the stored RTF
+// into the document; the user's clipboard is never touched.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class RichEdit;
+
+// Where a composed snippet stands in the document, in the editor's plain-text
+// positions.
+struct SnippetRange {
+    qint32 start = 0;
+    qint32 length = 0;
+    bool operator==(const SnippetRange &) const = default;
+};
+using SnippetRanges = QList<SnippetRange>;
+
+// Reads a snippet's rich text by key.
+class SnippetTextSource {
+public:
+    enum class Status {
+        Found,   // rtf holds the text (empty for an empty snippet)
+        Missing, // no such snippet any more
+        Failed,  // the read failed and has been reported; stop composing
+    };
+    virtual ~SnippetTextSource() = default;
+    virtual Status read(const QString &key, QByteArray &rtf) = 0;
+};
+
+// The snippets as stored in the database (one query object for the whole
+// composition). A blob that cannot be inflated is reported and read as an
+// empty text, so the entry stays in the list.
+class DatabaseSnippetSource : public SnippetTextSource {
+public:
+    DatabaseSnippetSource();
+    ~DatabaseSnippetSource() override;
+    Status read(const QString &key, QByteArray &rtf) override;
+
+private:
+    struct Holder;
+    Holder *m_holder;
+};
+
+struct CompositionResult {
+    SnippetRanges ranges;          // one per composed entry, in list order
+    QList<int> removedRows;        // rows deleted for missing snippets, each as the list stood then
+    int numbered = 0;              // how many snippets were numbered
+    bool complete = true;          // false when a failed read ended the run early
+};
+
+// The character that marks a numbered snippet's first line.
+inline constexpr QChar SectionSign{0x00A7};
+
+// Appends the snippets of entries (keyed item texts) to the end of document,
+// which the caller has emptied. Edits made here are kept out of the
+// document's undo history and leave it unmodified, so the user's first undo
+// never takes a composed snippet away.
+CompositionResult ComposeSnippets(RichEdit &document, const QStringList &entries, SnippetTextSource &source);
+
+// The entries as they stand after the removals a composition reported.
+QStringList EntriesAfter(QStringList entries, const QList<int> &removedRows);

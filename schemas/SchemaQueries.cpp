@@ -1,0 +1,77 @@
+#include "schemas/SchemaQueries.h"
+
+#include "store/Blob.h"
+#include "store/Tables.h"
+#include "store/TextUtils.h"
+#include "store/mojeDB.h"
+
+namespace {
+
+// Commits the shared transaction when the scope ends, also when a failure
+// leaves it: a read must not keep the transaction open.
+struct CommitAtEnd {
+    ~CommitAtEnd() { CommitIfActive(); }
+};
+
+QString entry(const QString &title, const QString &key)
+{
+    return title + KeySeparator + key;
+}
+
+} // namespace
+
+QStringList AllSchemaEntries()
+{
+    CommitAtEnd commit;
+    QStringList entries;
+    QueryPtr q = OpenQuery(QString::fromLatin1(Sql::AllSchemas));
+    for (q->first(); !q->eof(); q->next())
+        entries << entry(FieldText(q->fieldByName(QStringLiteral("tytul"))),
+                         FieldText(q->fieldByName(QStringLiteral("gid"))));
+    return entries;
+}
+
+QStringList SplitSchemaContent(const QByteArray &content)
+{
+    QStringList lines;
+    QByteArray line;
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        const char c = content.at(i);
+        if (c == '\r' || c == '\n') {
+            lines << QString::fromLatin1(line);
+            line.clear();
+            if (c == '\r' && i + 1 < content.size() && content.at(i + 1) == '\n')
+                ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.isEmpty())
+        lines << QString::fromLatin1(line);
+    return lines;
+}
+
+StoredSchema ReadStoredSchema(const QString &schemaKey)
+{
+    CommitAtEnd commit;
+    StoredSchema schema;
+    QByteArray content;
+    {
+        QueryPtr q = OpenQuery(QString::fromLatin1(Sql::SchemaContent), {schemaKey});
+        if (q->recordCount() == 0)
+            return schema;
+        schema.found = true;
+        content = FieldToText(q->fieldByName(QStringLiteral("schemat")));
+    }
+    QueryPtr titles = NewQuery();
+    for (const QString &key : SplitSchemaContent(content)) {
+        if (!RunQuery(*titles, QString::fromLatin1(Sql::SnippetTitle), {key}))
+            AbortCommand();
+        if (titles->recordCount() == 0) {
+            ++schema.skipped;
+            continue;
+        }
+        schema.entries << entry(FieldText(titles->fieldByName(QStringLiteral("tytul"))), key);
+    }
+    return schema;
+}

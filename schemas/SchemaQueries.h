@@ -1,0 +1,27 @@
+#pragma once
+// What the schema list reads from the database: the schemas for both
+// selectors, and a stored schema turned into list entries.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Every schema as a keyed item text (title, separator, key), in the order
+// the database returns them. Commits the shared transaction.
+QStringList AllSchemaEntries();
+
+// A schema's stored content split into keys: CR LF, CR or LF end a line; a
+// final line end adds no empty line.
+QStringList SplitSchemaContent(const QByteArray &content);
+
+struct StoredSchema {
+    bool found = false;       // the schema row exists
+    QStringList entries;      // one per key whose snippet still exists, in stored order
+    int skipped = 0;          // keys whose snippet is gone
+};
+
+// Reads a schema's key list and the title of each snippet it names; keys of
+// deleted snippets are skipped (they stay stored until the schema is saved
+// again). Commits the shared transaction. A failed read is shown and ends the
+// command (SilentAbort).
+StoredSchema ReadStoredSchema(const QString &schemaKey);

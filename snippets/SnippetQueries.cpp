@@ -1,0 +1,53 @@
+#include "snippets/SnippetQueries.h"
+
+#include "store/Blob.h"
+#include "store/Tables.h"
+#include "store/TextUtils.h"
+#include "store/mojeDB.h"
+
+namespace {
+
+struct CommitAtEnd {
+    ~CommitAtEnd() { CommitIfActive(); }
+};
+
+} // namespace
+
+QStringList SelectorEntries(BrowseMode mode)
+{
+    CommitAtEnd commit;
+    QStringList entries;
+    const bool byGroup = mode == BrowseMode::ByGroup;
+    QueryPtr q = OpenQuery(QString::fromLatin1(byGroup ? Sql::AllSnippetGroups : Sql::SchemaTitlesForSnippets));
+    for (q->first(); !q->eof(); q->next()) {
+        if (byGroup) {
+            // Group keys may have been stored padded; the snippets name them bare.
+            entries << FieldText(q->fieldByName(QStringLiteral("grupa"))) + KeySeparator
+                           + q->fieldByName(QStringLiteral("gid")).asString().trimmed();
+        } else {
+            entries << FieldText(q->fieldByName(QStringLiteral("tytul"))) + KeySeparator
+                           + FieldText(q->fieldByName(QStringLiteral("gid")));
+        }
+    }
+    return entries;
+}
+
+QStringList SnippetEntries(BrowseMode mode, const QString &selectorKey)
+{
+    CommitAtEnd commit;
+    QStringList entries;
+    QueryPtr q = OpenQuery(Sql::SnippetsOfList(mode == BrowseMode::ByGroup), {selectorKey});
+    for (q->first(); !q->eof(); q->next())
+        entries << FieldText(q->fieldByName(QStringLiteral("tytul"))) + KeySeparator
+                       + FieldText(q->fieldByName(QStringLiteral("gid")));
+    return entries;
+}
+
+QByteArray SnippetText(const QString &snippetKey)
+{
+    CommitAtEnd commit;
+    QueryPtr q = OpenQuery(QString::fromLatin1(Sql::SnippetContent), {snippetKey});
+    if (q->recordCount() == 0)
+        return {};
+    return FieldToText(q->fieldByName(QStringLiteral("wycinek")));
+}

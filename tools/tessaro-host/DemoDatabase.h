@@ -1,0 +1,13 @@
+#pragma once
+// Creates the demo database: the seven tables, a few host users, the rights
+// setting and the demo library, stored the way the program stores its rows.
+
+#include <QString>
+
+namespace demo {
+
+// Throws StoreError when the file cannot be created or filled. The file must
+// not exist yet.
+void CreateDemoDatabase(const QString &fileName);
+
+} // namespace demo
