@@ -1,0 +1,349 @@
+#include "editor/RichEdit.h"
+
+#include "editor/rtf/RtfReader.h"
+#include "editor/rtf/RtfWriter.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+using namespace richtext;
+
+RichEdit::RichEdit(QWidget *parent)
+    : QTextEdit(parent)
+{
+    QFont font(QString::fromLatin1(DefaultFontName));
+    font.setPointSize(DefaultFontSize);
+    document()->setDefaultFont(font);
+    setFont(font);
+    setTabChangesFocus(false);
+    setAcceptRichText(true);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The selection stays visible when the focus goes elsewhere: composition
+    // highlights a snippet's text while the user works in the lists.
+    QPalette p = palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               p.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(p);
+}
+
+// ---- text and lines ----
+
+QString RichEdit::plainText() const { return richtext::plainText(*document()); }
+int RichEdit::textLength() const { return richtext::textLength(*document()); }
+int RichEdit::lineCount() const { return richtext::lineCount(*document()); }
+QString RichEdit::lineText(int line) const { return richtext::lineText(*document(), line); }
+int RichEdit::lineFromChar(int pos) const { return richtext::lineFromChar(*document(), pos); }
+int RichEdit::lineIndex(int line) const { return richtext::lineIndex(*document(), line); }
+
+// ---- selection ----
+
+int RichEdit::selStart() const { return richtext::selStart(textCursor()); }
+int RichEdit::selLength() const { return richtext::selLength(textCursor()); }
+
+void RichEdit::setSelStart(int start)
+{
+    setSelection(start, 0);
+}
+
+void RichEdit::setSelLength(int length)
+{
+    setSelection(selStart(), length);
+}
+
+void RichEdit::setSelection(int start, int length)
+{
+    QTextCursor c = textCursor();
+    richtext::setSelection(c, start, length);
+    setTextCursor(c);
+}
+
+QString RichEdit::selectedText() const
+{
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+void RichEdit::replaceSelection(const QString &text)
+{
+    QTextCursor c = textCursor();
+    richtext::replaceSelection(c, text);
+    setTextCursor(c);
+}
+
+// ---- character attributes ----
+
+int RichEdit::screenDpi() const
+{
+    const int dpi = logicalDpiY();
+    return dpi > 0 ? dpi : DocumentDpi;
+}
+
+CharAttributes RichEdit::charAttributes() const
+{
+    const QTextCursor c = textCursor();
+    const QTextCharFormat format = c.hasSelection() ? selectionCharFormat(c) : currentCharFormat();
+    return richtext::charAttributes(format, document()->defaultFont(),
+                                    palette().color(QPalette::Text), screenDpi());
+}
+
+QString RichEdit::fontName() const { return charAttributes().name; }
+int RichEdit::charset() const { return charAttributes().charset; }
+QColor RichEdit::color() const { return charAttributes().color; }
+int RichEdit::size() const { return charAttributes().size; }
+int RichEdit::height() const { return charAttributes().height; }
+int RichEdit::style() const { return charAttributes().style; }
+
+void RichEdit::mergeFormat(const QTextCharFormat &modifier)
+{
+    if (modifier.properties().isEmpty())
+        return;
+    // With a selection this formats it; without one, the insertion point.
+    mergeCurrentCharFormat(modifier);
+}
+
+void RichEdit::setFontName(const QString &name) { mergeFormat(fontNameModifier(name)); }
+void RichEdit::setCharset(int charset) { mergeFormat(charsetModifier(charset)); }
+void RichEdit::setColor(const QColor &color) { mergeFormat(colorModifier(color)); }
+void RichEdit::setSize(int points) { mergeFormat(sizeModifier(points)); }
+void RichEdit::setHeight(int pixels) { mergeFormat(heightModifier(pixels, screenDpi())); }
+void RichEdit::setStyle(int style) { mergeFormat(styleModifier(style)); }
+
+void RichEdit::setCharAttributes(const CharAttributes &a)
+{
+    setFontName(a.name);
+    setCharset(a.charset);
+    setColor(a.color);
+    setSize(a.size);
+    setHeight(a.height);
+    setStyle(a.style);
+}
+
+// ---- paragraph attributes ----
+
+int RichEdit::paraAlignment() const { return richtext::alignment(textCursor()); }
+int RichEdit::numbering() const { return richtext::numbering(textCursor()); }
+ParaIndents RichEdit::indents() const { return richtext::indents(textCursor()); }
+int RichEdit::firstIndent() const { return indents().first; }
+int RichEdit::leftIndent() const { return indents().left; }
+int RichEdit::rightIndent() const { return indents().right; }
+
+void RichEdit::setParaAlignment(int code)
+{
+    QTextCursor c = textCursor();
+    richtext::setAlignment(c, code);
+}
+
+void RichEdit::setNumbering(int code)
+{
+    QTextCursor c = textCursor();
+    richtext::setNumbering(c, code);
+}
+
+void RichEdit::setFirstIndent(int points)
+{
+    QTextCursor c = textCursor();
+    richtext::setFirstIndent(c, points);
+}
+
+void RichEdit::setLeftIndent(int points)
+{
+    QTextCursor c = textCursor();
+    richtext::setLeftIndent(c, points);
+}
+
+void RichEdit::setRightIndent(int points)
+{
+    QTextCursor c = textCursor();
+    richtext::setRightIndent(c, points);
+}
+
+// ---- undo state and widths ----
+
+bool RichEdit::isModified() const { return document()->isModified(); }
+void RichEdit::setModified(bool modified) { document()->setModified(modified); }
+int RichEdit::outerWidth() const { return width(); }
+int RichEdit::clientWidth() const { return viewport()->width(); }
+
+// ---- rich text in and out ----
+
+QByteArray RichEdit::toRtf() const
+{
+    return rtf::writeRtf(*document());
+}
+
+QByteArray RichEdit::selectionToRtf() const
+{
+    return rtf::writeRtf(textCursor());
+}
+
+namespace {
+
+// Plain text is refused only when the bytes are plainly not text: a NUL
+// byte never stands in a CP1250 text file.
+bool looksLikePlainText(const QByteArray &data)
+{
+    return !data.contains('\0');
+}
+
+} // namespace
+
+void RichEdit::insertBytes(const QByteArray &data, QTextCursor &cursor)
+{
+    if (data.isEmpty())
+        return;
+    if (rtf::looksLikeRtf(data)) {
+        const int before = textLength();
+        const rtf::ReadResult result = rtf::readRtf(data, cursor);
+        // A damaged RTF text keeps what could be read; only one that gave
+        // nothing at all is read again as plain text.
+        if (result.ok || textLength() != before)
+            return;
+    }
+    if (!looksLikePlainText(data))
+        throw RichEditError(QString::fromLatin1(LoadFailedText));
+    rtf::readPlainCp1250(data, cursor);
+}
+
+void RichEdit::loadRtf(const QByteArray &data)
+{
+    if (!data.isEmpty() && !rtf::looksLikeRtf(data) && !looksLikePlainText(data))
+        throw RichEditError(QString::fromLatin1(LoadFailedText));
+    QTextDocument *doc = document();
+    doc->setUndoRedoEnabled(false);
+    clear();
+    QTextCursor cursor(doc);
+    try {
+        insertBytes(data, cursor);
+    } catch (...) {
+        doc->setUndoRedoEnabled(true);
+        throw;
+    }
+    doc->setUndoRedoEnabled(true);
+    doc->setModified(false);
+    QTextCursor start(doc);
+    setTextCursor(start);
+}
+
+void RichEdit::appendRtf(const QByteArray &data)
+{
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
+    try {
+        insertBytes(data, cursor);
+    } catch (...) {
+        cursor.endEditBlock(); // an edit block left open would hold back every later change
+        throw;
+    }
+    cursor.movePosition(QTextCursor::End);
+    // A plain paragraph end: the next append brings its own paragraph format.
+    cursor.insertBlock(QTextBlockFormat(), cursor.charFormat());
+    cursor.endEditBlock();
+}
+
+void RichEdit::loadFromFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RichEditError(file.errorString());
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw RichEditError(file.errorString());
+    loadRtf(data);
+}
+
+void RichEdit::saveToFile(const QString &fileName) const
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw RichEditError(file.errorString());
+    const QByteArray data = toRtf();
+    if (file.write(data) != data.size() || !file.flush())
+        throw RichEditError(file.errorString());
+    file.close();
+}
+
+// ---- clipboard ----
+
+QStringList RichEdit::rtfMimeTypes()
+{
+    return {QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
+            QStringLiteral("text/richtext")};
+}
+
+QMimeData *RichEdit::createMimeDataFromSelection() const
+{
+    QMimeData *data = new QMimeData;
+    const QTextCursor c = textCursor();
+    if (!c.hasSelection())
+        return data;
+    const QByteArray rtfBytes = rtf::writeRtf(c);
+    for (const QString &type : rtfMimeTypes())
+        data->setData(type, rtfBytes);
+    const QTextDocumentFragment fragment = c.selection();
+    data->setHtml(fragment.toHtml());
+    data->setText(selectedText());
+    return data;
+}
+
+bool RichEdit::canInsertFromMimeData(const QMimeData *source) const
+{
+    for (const QString &type : rtfMimeTypes())
+        if (source->hasFormat(type))
+            return true;
+    return QTextEdit::canInsertFromMimeData(source);
+}
+
+void RichEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (isReadOnly() || !source)
+        return;
+    for (const QString &type : rtfMimeTypes()) {
+        const QByteArray bytes = source->data(type);
+        if (!rtf::looksLikeRtf(bytes))
+            continue;
+        QTextCursor c = textCursor();
+        c.beginEditBlock();
+        c.removeSelectedText();
+        const int before = textLength();
+        const rtf::ReadResult result = rtf::readRtf(bytes, c);
+        c.endEditBlock();
+        setTextCursor(c);
+        if (!result.ok && textLength() == before)
+            break; // unreadable: try the other kinds
+        ensureCursorVisible();
+        return;
+    }
+    QTextEdit::insertFromMimeData(source); // HTML, else plain text
+}
+
+// ---- events the window listens to ----
+
+void RichEdit::keyReleaseEvent(QKeyEvent *event)
+{
+    QTextEdit::keyReleaseEvent(event);
+    emit keyReleased(event);
+}
+
+void RichEdit::mousePressEvent(QMouseEvent *event)
+{
+    QTextEdit::mousePressEvent(event);
+    emit mousePressed(event);
+}
+
+void RichEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    emit mouseReleased(event);
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The document editor control: a QTextEdit that speaks in the units of a
+// rich-edit control (lines are paragraphs, positions are plain-text
+// positions, sizes in points, indents in points) and moves rich text as RTF
+// through files, byte streams and the clipboard.
+
+#include "editor/RichTextOps.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTextEdit>
+
+#include <stdexcept>
+
+class QKeyEvent;
+class QMimeData;
+class QMouseEvent;
+
+// A load or save that failed; text() is what the user is shown.
+class RichEditError : public std::runtime_error {
+public:
+    explicit RichEditError(const QString &text)
+        : std::runtime_error(text.toStdString()), m_text(text) {}
+    QString text() const { return m_text; }
+private:
+    QString m_text;
+};
+
+class RichEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    using CharAttributes = richtext::CharAttributes;
+    using ParaIndents = richtext::ParaIndents;
+
+    static constexpr const char *DefaultFontName = "Times New Roman";
+    static constexpr int DefaultFontSize = 12; // points
+    // Text of the error thrown when bytes are neither RTF nor plain text.
+    static constexpr const char *LoadFailedText = "Failed to Load Stream";
+
+    explicit RichEdit(QWidget *parent = nullptr);
+
+    // ---- text and lines (a paragraph is a line) ----
+    QString plainText() const;      // one character per cursor position
+    int textLength() const;
+    int lineCount() const;
+    QString lineText(int line) const;
+    int lineFromChar(int pos) const;
+    int lineIndex(int line) const;  // first position of a line, -1 when out of range
+
+    // ---- selection ----
+    int selStart() const;
+    int selLength() const;
+    void setSelStart(int start);     // collapses the selection there
+    void setSelLength(int length);   // extends from selStart()
+    void setSelection(int start, int length);
+    QString selectedText() const;    // plain text of the selection, '\n' between lines
+    void replaceSelection(const QString &text);
+    // selectAll(), cut(), copy(), paste(), undo(), setReadOnly() come from QTextEdit.
+
+    // ---- character attributes of the selection (or the insertion point) ----
+    CharAttributes charAttributes() const;
+    QString fontName() const;
+    int charset() const;
+    QColor color() const;
+    int size() const;     // points
+    int height() const;   // pixels at screenDpi()
+    int style() const;    // richtext::CharStyle bits
+    void setFontName(const QString &name);
+    void setCharset(int charset);
+    void setColor(const QColor &color);
+    void setSize(int points);      // ignored when points <= 0
+    void setHeight(int pixels);    // sets the size from |pixels| at screenDpi()
+    void setStyle(int style);
+    // Applies all of them, in the order name, charset, colour, size, height, style.
+    void setCharAttributes(const CharAttributes &attributes);
+    int screenDpi() const;
+
+    // ---- paragraph attributes of the selection ----
+    int paraAlignment() const;          // richtext::Alignment codes: 0 left, 1 right, 2 centre
+    void setParaAlignment(int code);
+    int numbering() const;              // 0 none, 1 bullet (2 numbered, read from files)
+    void setNumbering(int code);
+    ParaIndents indents() const;        // points
+    int firstIndent() const;
+    int leftIndent() const;
+    int rightIndent() const;
+    void setFirstIndent(int points);
+    void setLeftIndent(int points);
+    void setRightIndent(int points);
+
+    // ---- undo state ----
+    bool isModified() const;
+    void setModified(bool modified);
+
+    // ---- outer and client widths, in pixels ----
+    int outerWidth() const;
+    int clientWidth() const;
+
+    // ---- rich text in and out ----
+    QByteArray toRtf() const;            // the whole content
+    QByteArray selectionToRtf() const;   // the selection only
+    // Replaces the whole content: RTF first, plain CP1250 text when the bytes
+    // are not RTF or the RTF yields nothing. Throws RichEditError with
+    // LoadFailedText when neither works. Clears the undo history.
+    void loadRtf(const QByteArray &data);
+    // Appends at the end of the content, keeping its formatting and without
+    // touching the clipboard, what loadRtf(data) would show, followed by a
+    // paragraph end: like the whole of another control copied and pasted at
+    // the end, final paragraph mark included. So the document grows by
+    // (that control's textLength() + 1) characters, and the next append
+    // starts on a line of its own.
+    void appendRtf(const QByteArray &data);
+    // Whole files; errors are thrown as RichEditError with the system's text.
+    void loadFromFile(const QString &fileName);
+    void saveToFile(const QString &fileName) const;
+
+    // MIME types offered on copy, first the one read first on paste.
+    static QStringList rtfMimeTypes();
+
+signals:
+    void keyReleased(QKeyEvent *event);
+    void mousePressed(QMouseEvent *event);
+    void mouseReleased(QMouseEvent *event);
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void mergeFormat(const QTextCharFormat &modifier);
+    void insertBytes(const QByteArray &data, QTextCursor &cursor);
+};

@@ -1,0 +1,379 @@
+#include "editor/RichTextOps.h"
+
+#include "editor/rtf/RtfUnits.h"
+
+#include <QFont>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <cmath>
+#include <functional>
+#include <cstdlib>
+
+namespace richtext {
+
+int mulDiv(int a, int b, int c)
+{
+    if (c == 0)
+        return 0;
+    const long long product = (long long)a * b;
+    const long long q = (std::llabs(product) + std::llabs(c) / 2) / std::llabs(c);
+    return int((product < 0) != (c < 0) ? -q : q);
+}
+
+// ---- text and lines -------------------------------------------------------
+
+QString plainText(const QTextDocument &doc)
+{
+    // toPlainText keeps one character per position (frame marks and
+    // separators become '\n'), which is what the positions rely on.
+    return doc.toPlainText();
+}
+
+int textLength(const QTextDocument &doc)
+{
+    return doc.characterCount() - 1;
+}
+
+int lineCount(const QTextDocument &doc)
+{
+    return doc.blockCount();
+}
+
+QString lineText(const QTextDocument &doc, int line)
+{
+    const QTextBlock block = doc.findBlockByNumber(line);
+    return block.isValid() ? block.text() : QString();
+}
+
+int lineFromChar(const QTextDocument &doc, int pos)
+{
+    pos = qBound(0, pos, textLength(doc));
+    const QTextBlock block = doc.findBlock(pos);
+    return block.isValid() ? block.blockNumber() : doc.blockCount() - 1;
+}
+
+int lineIndex(const QTextDocument &doc, int line)
+{
+    const QTextBlock block = doc.findBlockByNumber(line);
+    return block.isValid() ? block.position() : -1;
+}
+
+// ---- selection --------------------------------------------------------------
+
+int selStart(const QTextCursor &cursor)
+{
+    return cursor.selectionStart();
+}
+
+int selLength(const QTextCursor &cursor)
+{
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void setSelection(QTextCursor &cursor, int start, int length)
+{
+    const int end = textLength(*cursor.document());
+    start = qBound(0, start, end);
+    const int stop = qBound(start, start + qMax(0, length), end);
+    cursor.setPosition(start);
+    cursor.setPosition(stop, QTextCursor::KeepAnchor);
+}
+
+void replaceSelection(QTextCursor &cursor, const QString &text)
+{
+    const QTextCharFormat format = selectionCharFormat(cursor);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    QString normal = text;
+    normal.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    cursor.insertText(normal, format); // '\n' becomes a paragraph separator
+    cursor.endEditBlock();
+}
+
+// ---- character attributes ----------------------------------------------------
+
+QTextCharFormat selectionCharFormat(const QTextCursor &cursor)
+{
+    if (!cursor.hasSelection())
+        return cursor.charFormat();
+    // charFormat() is the character before the position: stand right after
+    // the selection's first character.
+    QTextCursor first(cursor.document());
+    first.setPosition(cursor.selectionStart() + 1);
+    return first.charFormat();
+}
+
+CharAttributes charAttributes(const QTextCharFormat &format, const QFont &defaultFont,
+                              const QColor &defaultColor, int dpi)
+{
+    CharAttributes a;
+    const QStringList families = format.fontFamilies().toStringList();
+    a.name = families.isEmpty() ? defaultFont.family() : families.first();
+    a.charset = format.hasProperty(rtf::FontCharset) ? format.intProperty(rtf::FontCharset)
+                                                     : DefaultCharset;
+    a.color = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
+                                                               : defaultColor;
+    const double points = format.hasProperty(QTextFormat::FontPointSize)
+                              ? format.fontPointSize()
+                              : defaultFont.pointSizeF();
+    a.size = int(std::lround(points));
+    a.height = mulDiv(a.size, dpi, 72);
+    const int weight = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight()
+                                                                   : defaultFont.weight();
+    const bool italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic()
+                                                                    : defaultFont.italic();
+    const bool underline = format.hasProperty(QTextFormat::TextUnderlineStyle)
+                                   || format.hasProperty(QTextFormat::FontUnderline)
+                               ? format.fontUnderline()
+                               : defaultFont.underline();
+    const bool strike = format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut()
+                                                                       : defaultFont.strikeOut();
+    a.style = (weight >= QFont::DemiBold ? StyleBold : 0) | (italic ? StyleItalic : 0)
+              | (underline ? StyleUnderline : 0) | (strike ? StyleStrikeOut : 0);
+    return a;
+}
+
+QTextCharFormat fontNameModifier(const QString &name)
+{
+    QTextCharFormat f;
+    f.setFontFamilies(QStringList{name});
+    return f;
+}
+
+QTextCharFormat charsetModifier(int charset)
+{
+    QTextCharFormat f;
+    f.setProperty(rtf::FontCharset, charset);
+    return f;
+}
+
+QTextCharFormat colorModifier(const QColor &color)
+{
+    QTextCharFormat f;
+    f.setForeground(color);
+    return f;
+}
+
+QTextCharFormat sizeModifier(int points)
+{
+    QTextCharFormat f;
+    if (points > 0) // a font of no size cannot be drawn: keep the old one
+        f.setFontPointSize(points);
+    return f;
+}
+
+QTextCharFormat heightModifier(int pixels, int dpi)
+{
+    return sizeModifier(mulDiv(std::abs(pixels), 72, dpi));
+}
+
+QTextCharFormat styleModifier(int style)
+{
+    QTextCharFormat f;
+    f.setFontWeight(style & StyleBold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(style & StyleItalic);
+    f.setFontUnderline(style & StyleUnderline);
+    f.setFontStrikeOut(style & StyleStrikeOut);
+    return f;
+}
+
+// ---- paragraph attributes ------------------------------------------------------
+
+namespace {
+
+// The paragraph whose attributes a selection reports: the one it starts in.
+QTextBlock firstBlock(const QTextCursor &cursor)
+{
+    return cursor.document()->findBlock(cursor.selectionStart());
+}
+
+// Calls fn(block) for each paragraph the cursor's selection touches.
+template<typename Fn>
+void forEachBlock(const QTextCursor &cursor, Fn fn)
+{
+    QTextDocument *doc = cursor.document();
+    QTextBlock block = doc->findBlock(cursor.selectionStart());
+    QTextBlock last = doc->findBlock(cursor.selectionEnd());
+    // A selection that ends where a paragraph starts holds none of its text.
+    if (last != block && cursor.selectionEnd() == last.position())
+        last = last.previous();
+    for (; block.isValid(); block = block.next()) {
+        fn(block);
+        if (block == last)
+            break;
+    }
+}
+
+void editBlocks(QTextCursor &cursor, const std::function<void(QTextBlockFormat &)> &change)
+{
+    QTextCursor edit(cursor.document());
+    edit.beginEditBlock();
+    forEachBlock(cursor, [&](const QTextBlock &block) {
+        QTextBlockFormat format = block.blockFormat();
+        change(format);
+        edit.setPosition(block.position());
+        edit.setBlockFormat(format);
+    });
+    edit.endEditBlock();
+}
+
+// Indents in twips, as the control keeps them, so that changing one of
+// them leaves the others exactly as a file gave them.
+struct Twips {
+    int first, left, right;
+};
+
+Twips twipsOf(const QTextBlockFormat &f)
+{
+    // F = leftMargin + textIndent, L = -textIndent (see the header).
+    return {rtf::pixelsToTwips(f.leftMargin() + f.textIndent()),
+            rtf::pixelsToTwips(-f.textIndent()), rtf::pixelsToTwips(f.rightMargin())};
+}
+
+void applyTwips(QTextBlockFormat &f, const Twips &t)
+{
+    f.setLeftMargin(rtf::twipsToPixels(t.first + t.left));
+    f.setTextIndent(rtf::twipsToPixels(-t.left));
+    f.setRightMargin(rtf::twipsToPixels(t.right));
+}
+
+
+} // namespace
+
+double pointsToPixels(int points)
+{
+    return rtf::twipsToPixels(points * 20);
+}
+
+int pixelsToPoints(double pixels)
+{
+    return rtf::pixelsToTwips(pixels) / 20;
+}
+
+int alignment(const QTextCursor &cursor)
+{
+    const Qt::Alignment a = firstBlock(cursor).blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignHCenter)
+        return AlignCentre;
+    if (a & Qt::AlignRight)
+        return AlignRight;
+    if (a & Qt::AlignJustify)
+        return AlignJustify;
+    return AlignLeft;
+}
+
+void setAlignment(QTextCursor &cursor, int code)
+{
+    Qt::Alignment a = Qt::AlignLeft;
+    switch (code) {
+    case AlignRight: a = Qt::AlignRight; break;
+    case AlignCentre: a = Qt::AlignHCenter; break;
+    case AlignJustify: a = Qt::AlignJustify; break;
+    default: a = Qt::AlignLeft; break;
+    }
+    editBlocks(cursor, [a](QTextBlockFormat &f) { f.setAlignment(a); });
+}
+
+int numbering(const QTextCursor &cursor)
+{
+    const QTextList *list = firstBlock(cursor).textList();
+    if (!list)
+        return NumberingNone;
+    switch (list->format().style()) {
+    case QTextListFormat::ListDisc:
+    case QTextListFormat::ListCircle:
+    case QTextListFormat::ListSquare:
+        return NumberingBullet;
+    default:
+        return NumberingDecimal;
+    }
+}
+
+void setNumbering(QTextCursor &cursor, int code)
+{
+    QTextDocument *doc = cursor.document();
+    QTextCursor edit(doc);
+    edit.beginEditBlock();
+    QList<QTextBlock> blocks;
+    forEachBlock(cursor, [&](const QTextBlock &b) { blocks.append(b); });
+    if (code == NumberingNone) {
+        for (const QTextBlock &block : blocks) {
+            if (!block.textList())
+                continue;
+            // QTextList::remove would add the list's indent to the block's
+            // own; leaving the list by its format keeps the block as it was.
+            QTextBlockFormat f = block.blockFormat();
+            f.setObjectIndex(-1);
+            edit.setPosition(block.position());
+            edit.setBlockFormat(f);
+        }
+    } else {
+        QTextListFormat lf;
+        lf.setStyle(code == NumberingBullet ? QTextListFormat::ListDisc
+                                            : QTextListFormat::ListDecimal);
+        QTextList *list = nullptr;
+        for (const QTextBlock &block : blocks) {
+            if (block.textList() && block.textList()->format().style() == lf.style()) {
+                list = block.textList();
+                continue;
+            }
+            edit.setPosition(block.position());
+            if (block.textList()) { // first leaves a list of the other kind
+                QTextBlockFormat f = block.blockFormat();
+                f.setObjectIndex(-1);
+                edit.setBlockFormat(f);
+            }
+            if (!list)
+                list = edit.createList(lf);
+            else
+                list->add(edit.block());
+        }
+    }
+    edit.endEditBlock();
+}
+
+ParaIndents indents(const QTextCursor &cursor)
+{
+    // Whole points, cut towards zero as twips / 20 is.
+    const Twips t = twipsOf(firstBlock(cursor).blockFormat());
+    return {t.first / 20, t.left / 20, t.right / 20};
+}
+
+void setFirstIndent(QTextCursor &cursor, int points)
+{
+    editBlocks(cursor, [points](QTextBlockFormat &f) {
+        Twips t = twipsOf(f);
+        t.first = points * 20;
+        applyTwips(f, t);
+    });
+}
+
+void setLeftIndent(QTextCursor &cursor, int points)
+{
+    editBlocks(cursor, [points](QTextBlockFormat &f) {
+        Twips t = twipsOf(f);
+        t.left = points * 20;
+        applyTwips(f, t);
+    });
+}
+
+void setRightIndent(QTextCursor &cursor, int points)
+{
+    editBlocks(cursor, [points](QTextBlockFormat &f) {
+        Twips t = twipsOf(f);
+        t.right = points * 20;
+        applyTwips(f, t);
+    });
+}
+
+void setIndents(QTextCursor &cursor, const ParaIndents &indents)
+{
+    const Twips t{indents.first * 20, indents.left * 20, indents.right * 20};
+    editBlocks(cursor, [&t](QTextBlockFormat &f) { applyTwips(f, t); });
+}
+
+} // namespace richtext
