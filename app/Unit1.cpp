@@ -7,14 +7,18 @@
 #include "app/WindowFit.h"
 #include "app/WindowLayout.h"
 #include "app/messTes.h"
+#include "editor/FormatActions.h"
 #include "editor/FormatToolBar.h"
 #include "editor/RichEdit.h"
 #include "schemas/SchemaComposer.h"
+#include "schemas/SchemaListBox.h"
 #include "snippets/SnippetLibrary.h"
+#include "snippets/SnippetListBox.h"
 #include "store/Failure.h"
 #include "ui/FoliantoApplication.h"
 #include "ui/mojeDialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
@@ -54,6 +58,35 @@ void TForm1::buildWindow()
     m_editor->setReadOnly(true);
 
     setCentralWidget(Unit1::BuildClientArea(*m_snippets, *m_schemas, *m_toolBar, *m_editor));
+    wireCommands();
+}
+
+// The rooms own their commands; here they meet each other and the menu.
+void TForm1::wireCommands()
+{
+    m_format = new FormatActions(m_toolBar, m_editor, this);
+    m_format->Connect();
+
+    m_schemas->setDocument(m_editor, m_toolBar);
+    SnippetLibrary *snippets = m_snippets;
+    m_schemas->setSnippetList(
+        snippets->LBWyc, [snippets] { return snippets->selectedSnippetEntry(); },
+        [snippets] { return snippets->listedSnippetEntries(); });
+    m_schemas->LBSchem->setItemDelegate(m_snippets->ItemDrawer);
+    connect(m_schemas, &SchemaComposer::schemasLoaded, m_snippets, &SnippetLibrary::ShowSchemaSelector);
+
+    const auto wire = [this](const char *name, auto *receiver, auto slot) {
+        if (QAction *item = Unit1::MenuItem(*this, QLatin1String(name))) {
+            connect(item, &QAction::triggered, receiver, slot);
+            item->setEnabled(true);
+        }
+    };
+    wire("Wybierajwgschematw1", m_snippets, &SnippetLibrary::Wybierajwgschematw1Click);
+    wire("Wybierajwggrup1", m_snippets, &SnippetLibrary::Wybierajwggrup1Click);
+    wire("Wstawwszystkiedoschematu1", m_schemas, &SchemaComposer::Wstawwszystkiedoschematu1Click);
+    wire("Wyczy1", m_schemas, &SchemaComposer::Wyczy1Click);
+    wire("Kopiuj2", m_format, &FormatActions::Kopiuj2Click);
+    wire("Pozwledytowa1", m_format, &FormatActions::Pozwledytowa1Click);
 }
 
 TForm1::StartResult TForm1::FormCreate()
@@ -90,8 +123,13 @@ TForm1::StartResult TForm1::FormCreate()
         const QScreen *screen = QGuiApplication::primaryScreen();
         setGeometry(Unit1::FitWindowToScreen(Unit1::DesignGeometry, screen->size()));
 
-        // Rights, the selectors' schemas, the date captions, the ruler and the
-        // font list are set up here by their rooms once those commands exist.
+        // Rights come before the schemas, and the date captions and the
+        // ruler between the schemas and the fonts, once those commands exist.
+
+        // No snippet ranges yet; both selectors list every schema.
+        m_schemas->ClearSnippetRanges();
+        m_schemas->LoadSchemaList();
+        FormatActions::FillFontList(m_toolBar->fontList());
 
         m_channel->NotifyHost(QLatin1String(messTes::HostNotifyMessage), messTes::StateStarted);
     } catch (...) {
@@ -131,6 +169,7 @@ void TForm1::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    m_schemas->ClearSnippetRanges();
     try {
         StartUp::CommitIfActive();
     } catch (...) {

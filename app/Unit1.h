@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class FormatActions;
 class FormatToolBar;
 class QSplitter;
 class RichEdit;
@@ -45,6 +46,7 @@ public:
     SnippetLibrary *snippets() const { return m_snippets; }
     SchemaComposer *schemas() const { return m_schemas; }
     FormatToolBar *TBREdit() const { return m_toolBar; }
+    FormatActions *formatActions() const { return m_format; }
     RichEdit *REdit() const { return m_editor; }
 
 protected:
@@ -57,6 +59,7 @@ private slots:
 
 private:
     void buildWindow();
+    void wireCommands();
     StartResult endWithMessage(const QString &text);
     void FormClose();
     void endAtOnce();
@@ -69,6 +72,7 @@ private:
     SnippetLibrary *m_snippets = nullptr;
     SchemaComposer *m_schemas = nullptr;
     FormatToolBar *m_toolBar = nullptr;
+    FormatActions *m_format = nullptr;
     RichEdit *m_editor = nullptr;
     bool m_closed = false;
     bool m_shownOnce = false;

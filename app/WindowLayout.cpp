@@ -2,7 +2,9 @@
 
 #include "editor/FormatToolBar.h"
 #include "schemas/SchemaComposer.h"
+#include "schemas/SchemaListBox.h"
 #include "snippets/SnippetLibrary.h"
+#include "snippets/SnippetListBox.h"
 #include "ui/TNVXComboBox.h"
 #include "editor/RichEdit.h"
 

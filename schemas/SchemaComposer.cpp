@@ -1,10 +1,15 @@
 #include "schemas/SchemaComposer.h"
 
+#include "editor/FormatToolBar.h"
+#include "editor/RichEdit.h"
+#include "schemas/SchemaListBox.h"
+#include "schemas/SchemaListRules.h"
+#include "schemas/SchemaQueries.h"
 #include "ui/TNVXComboBox.h"
+#include "ui/mojeDialog.h"
 
 #include <QFont>
 #include <QLabel>
-#include <QListWidget>
 
 namespace {
 QFont listFont()
@@ -13,6 +18,12 @@ QFont listFont()
     font.setPixelSize(11);
     return font;
 }
+
+// The document is read-only outside a composition, also when one fails.
+struct ReadOnlyAtEnd {
+    RichEdit *document;
+    ~ReadOnlyAtEnd() { document->setReadOnly(true); }
+};
 } // namespace
 
 SchemaComposer::SchemaComposer(QWidget *parent) : QObject(parent)
@@ -29,9 +40,108 @@ SchemaComposer::SchemaComposer(QWidget *parent) : QObject(parent)
     CBSchem->setEnabled(false);
 
     // Not sorted: the list's order is the document's order.
-    LBSchem = new QListWidget(parent);
+    LBSchem = new SchemaListBox(parent);
     LBSchem->setObjectName(QStringLiteral("LBSchem"));
     LBSchem->setFont(listFont());
-    LBSchem->setSelectionMode(QAbstractItemView::SingleSelection);
-    LBSchem->setUniformItemSizes(true);
+
+    connect(CBSchem, &TNVXComboBox::selected, this, &SchemaComposer::CBSchemSelect);
+    connect(LBSchem, &SchemaListBox::composeRequested, this, &SchemaComposer::ComposeDocument);
+    connect(LBSchem, &SchemaListBox::showRangeRequested, this, &SchemaComposer::ShowSnippetRange);
+    connect(LBSchem, &SchemaListBox::itemSelectionChanged, this, &SchemaComposer::LBSchemClick);
+    connect(LBSchem, &SchemaListBox::itemPressed, this, &SchemaComposer::LBSchemClick);
+}
+
+void SchemaComposer::setDocument(RichEdit *document, FormatToolBar *toolBar)
+{
+    m_document = document;
+    m_toolBar = toolBar;
+}
+
+void SchemaComposer::setSnippetList(QWidget *list, std::function<QString()> selectedEntry,
+                                    std::function<QStringList()> listedEntries)
+{
+    LBSchem->setSnippetSource(list, std::move(selectedEntry));
+    m_listedSnippets = std::move(listedEntries);
+}
+
+void SchemaComposer::LoadSchemaList()
+{
+    CBSchem->setEnabled(false);
+    CBSchem->Clear();
+    LBSchem->clear();
+    const QStringList entries = AllSchemaEntries();
+    for (const QString &entry : entries)
+        CBSchem->AddEntry(entry);
+    // Nothing is chosen until the user chooses.
+    CBSchem->setCurrentIndex(-1);
+    CBSchem->setEnabled(!entries.isEmpty());
+    emit schemasLoaded(entries);
+}
+
+void SchemaComposer::CBSchemSelect()
+{
+    CBSchem->userHint = CBSchem->SelectedText();
+    if (m_document->textLength() > 0
+        && !AskYesNo(QStringLiteral("Zamienić treść dokumentu wg wybranego schematu?")))
+        return;
+    LBSchem->clear();
+    m_document->setReadOnly(true);
+    m_document->clear();
+    m_toolBar->setEditingEnabled(false);
+
+    const QString key = CBSchem->SelectedKey();
+    if (key.isEmpty())
+        return;
+    const StoredSchema schema = ReadStoredSchema(key);
+    if (!schema.found)
+        return;
+    LBSchem->setEntries(schema.entries, -1);
+    ComposeDocument();
+}
+
+void SchemaComposer::ComposeDocument()
+{
+    m_document->clear();
+    ClearSnippetRanges();
+    if (LBSchem->count() == 0)
+        return;
+    m_document->setReadOnly(false);
+    m_toolBar->setEditingEnabled(false);
+    {
+        ReadOnlyAtEnd readOnly{m_document};
+        DatabaseSnippetSource source;
+        const CompositionResult result = ComposeSnippets(*m_document, LBSchem->entries(), source);
+        for (int row : result.removedRows)
+            delete LBSchem->takeItem(row);
+        m_ranges = result.ranges;
+    }
+    ShowSnippetRange();
+}
+
+void SchemaComposer::ClearSnippetRanges() { m_ranges.clear(); }
+
+void SchemaComposer::ShowSnippetRange()
+{
+    const int row = LBSchem->selectedRow();
+    if (row < 0 || row >= m_ranges.size())
+        return;
+    m_document->setSelection(m_ranges.at(row).start, m_ranges.at(row).length);
+    m_document->ensureCursorVisible();
+}
+
+void SchemaComposer::LBSchemClick() { ShowSnippetRange(); }
+
+void SchemaComposer::Wstawwszystkiedoschematu1Click()
+{
+    SchemaListRules::ListState state{LBSchem->entries(), LBSchem->selectedRow()};
+    if (!SchemaListRules::appendAll(state, m_listedSnippets ? m_listedSnippets() : QStringList()))
+        return;
+    LBSchem->setEntries(state.entries, state.selected);
+    ComposeDocument();
+}
+
+void SchemaComposer::Wyczy1Click()
+{
+    LBSchem->clear();
+    ComposeDocument();
 }

@@ -1,13 +1,22 @@
 #pragma once
-// The schema composer's controls: the label and selector above the schema
-// list (LabelSchem, CBSchem) and the list being composed (LBSchem). The
-// composer owns them; the main window places them in its left panel.
+// The schema composer: the label and selector above the schema list
+// (LabelSchem, CBSchem), the list being composed (LBSchem) and the snippet
+// ranges, with the commands that fill the list and build the document from
+// it. The composer owns its controls; the main window places them in its
+// left panel and hands it the document and the formatting toolbar.
+
+#include "schemas/Composition.h"
 
 #include <QObject>
+#include <QStringList>
 
+#include <functional>
+
+class FormatToolBar;
 class QLabel;
-class QListWidget;
 class QWidget;
+class RichEdit;
+class SchemaListBox;
 class TNVXComboBox;
 
 class SchemaComposer : public QObject {
@@ -17,5 +26,35 @@ public:
 
     QLabel *LabelSchem = nullptr;
     TNVXComboBox *CBSchem = nullptr;
-    QListWidget *LBSchem = nullptr;
+    SchemaListBox *LBSchem = nullptr;
+
+    // The document the list is composed into, and the toolbar a composition
+    // switches off.
+    void setDocument(RichEdit *document, FormatToolBar *toolBar);
+    // The snippet list: where drops come from, its selected entry and all
+    // its entries (for "Wstaw wszystkie do schematu").
+    void setSnippetList(QWidget *list, std::function<QString()> selectedEntry,
+                        std::function<QStringList()> listedEntries);
+
+    const SnippetRanges &snippetRanges() const { return m_ranges; }
+
+public slots:
+    void LoadSchemaList();
+    void CBSchemSelect();
+    void ComposeDocument();
+    void ClearSnippetRanges();
+    void ShowSnippetRange();
+    void LBSchemClick();
+    void Wstawwszystkiedoschematu1Click();
+    void Wyczy1Click();
+
+signals:
+    // LoadSchemaList read these schemas; the snippet selector shows them too.
+    void schemasLoaded(const QStringList &entries);
+
+private:
+    RichEdit *m_document = nullptr;
+    FormatToolBar *m_toolBar = nullptr;
+    std::function<QStringList()> m_listedSnippets;
+    SnippetRanges m_ranges;
 };

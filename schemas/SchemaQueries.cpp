@@ -22,7 +22,6 @@ QString entry(const QString &title, const QString &key)
 
 QStringList AllSchemaEntries()
 {
-    CommitAtEnd commit;
     QStringList entries;
     QueryPtr q = OpenQuery(QString::fromLatin1(Sql::AllSchemas));
     for (q->first(); !q->eof(); q->next())

@@ -7,7 +7,8 @@
 #include <QStringList>
 
 // Every schema as a keyed item text (title, separator, key), in the order
-// the database returns them. Commits the shared transaction.
+// the database returns them. The read stays in the shared transaction, which
+// the next commit (at the latest the one at close) ends.
 QStringList AllSchemaEntries();
 
 // A schema's stored content split into keys: CR LF, CR or LF end a line; a

@@ -105,10 +105,12 @@ void TestMainWindow::menuItems()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
+    const QStringList connected{"Wybierajwgschematw1", "Wybierajwggrup1", "Wstawwszystkiedoschematu1",
+                                "Wyczy1", "Kopiuj2", "Pozwledytowa1"};
     QAction *action = Unit1::MenuItem(*m_form, name);
     QVERIFY(action);
     QCOMPARE(action->text(), caption);
-    QVERIFY(!action->isEnabled());
+    QCOMPARE(action->isEnabled(), connected.contains(name));
 }
 
 // What the user sees, menu by menu ("-" a separator, ">" a sub-menu).

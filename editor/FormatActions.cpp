@@ -1,0 +1,215 @@
+#include "editor/FormatActions.h"
+
+#include "editor/FormatToolBar.h"
+#include "editor/RichEdit.h"
+#include "ui/mojeDialog.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+namespace {
+constexpr const char *AlignmentButtons[] = {"TBLeftJustify", "TBMiddle", "TBRightJustify"};
+} // namespace
+
+FormatActions::FormatActions(FormatToolBar *toolBar, RichEdit *editor, QObject *parent)
+    : QObject(parent), m_toolBar(toolBar), m_editor(editor)
+{
+}
+
+richtext::CharAttributes FormatActions::StartFormat()
+{
+    richtext::CharAttributes start;
+    start.name = QStringLiteral("MS Sans Serif");
+    start.charset = richtext::DefaultCharset;
+    start.color = QPalette().color(QPalette::WindowText);
+    start.size = 8;
+    start.height = -11; // a character height; the editor takes its magnitude
+    start.style = 0;
+    return start;
+}
+
+void FormatActions::FillFontList(QComboBox *fontList)
+{
+    QStringList families = QFontDatabase::families();
+    families.sort(Qt::CaseInsensitive);
+    families.removeDuplicates();
+    const QSignalBlocker quiet(fontList);
+    fontList->clear();
+    fontList->addItems(families);
+    fontList->setCurrentIndex(-1);
+}
+
+QAction *FormatActions::button(const char *name) const
+{
+    return m_toolBar->button(QLatin1String(name));
+}
+
+void FormatActions::Connect()
+{
+    const struct {
+        const char *name;
+        void (FormatActions::*slot)();
+    } buttons[] = {
+        {"TBCofnij", &FormatActions::Cofnij1Click},
+        {"TBWytnij", &FormatActions::Wytnij1Click},
+        {"TBKopiuj", &FormatActions::Kopiuj2Click},
+        {"TBWklej", &FormatActions::Wklej2Click},
+        {"TBKopFor", &FormatActions::Kopiujformat1Click},
+        {"TBWklFor", &FormatActions::Wstawformat1Click},
+        {"TBBold", &FormatActions::TBBoldClick},
+        {"TBItalic", &FormatActions::TBItalicClick},
+        {"TBUnderline", &FormatActions::TBUnderlineClick},
+        {"TBLeftJustify", &FormatActions::TBLeftJustifyClick},
+        {"TBMiddle", &FormatActions::TBMiddleClick},
+        {"TBRightJustify", &FormatActions::TBRightJustifyClick},
+        {"TBOrder", &FormatActions::TBOrderClick},
+    };
+    for (const auto &b : buttons)
+        if (QAction *action = button(b.name))
+            connect(action, &QAction::triggered, this, b.slot);
+    // activated: the user's choice only, never a selection made by the sync.
+    connect(m_toolBar->fontList(), &QComboBox::activated, this, &FormatActions::CBCzcionkiChange);
+    connect(m_toolBar->sizeBox(), &QSpinBox::valueChanged, this, &FormatActions::SEditFSizeChange);
+    connect(m_editor, &RichEdit::keyReleased, this, &FormatActions::SyncFormatControls);
+    connect(m_editor, &RichEdit::mousePressed, this, &FormatActions::SyncFormatControls);
+
+    // The editor's own menu: the whole document out, the clipboard in.
+    auto *menu = new QMenu(m_editor);
+    menu->setObjectName(QStringLiteral("PopupMenuREdit"));
+    menu->addAction(QStringLiteral("Kopiuj"), this, &FormatActions::Kopiuj2Click);
+    menu->addAction(QStringLiteral("Wklej"), this, &FormatActions::Wklej2Click);
+    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_editor, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint &pos) { menu->popup(m_editor->mapToGlobal(pos)); });
+}
+
+void FormatActions::Cofnij1Click()
+{
+    if (m_editor->isModified())
+        m_editor->undo();
+}
+
+void FormatActions::Wytnij1Click() { m_editor->cut(); }
+
+void FormatActions::Wklej2Click() { m_editor->paste(); }
+
+void FormatActions::CBCzcionkiChange()
+{
+    const QString name = m_toolBar->fontList()->currentText();
+    if (!name.isEmpty())
+        m_editor->setFontName(name);
+    m_editor->setFocus();
+}
+
+void FormatActions::SEditFSizeChange()
+{
+    m_editor->setSize(m_toolBar->sizeBox()->value());
+}
+
+void FormatActions::toggleStyle(const char *buttonName, int flag)
+{
+    int style = m_editor->style();
+    if (button(buttonName)->isChecked())
+        style |= flag;
+    else
+        style &= ~flag;
+    m_editor->setStyle(style);
+}
+
+void FormatActions::TBBoldClick() { toggleStyle("TBBold", richtext::StyleBold); }
+void FormatActions::TBItalicClick() { toggleStyle("TBItalic", richtext::StyleItalic); }
+void FormatActions::TBUnderlineClick() { toggleStyle("TBUnderline", richtext::StyleUnderline); }
+
+// The three buttons act as a group in which all may be up: a button pressed
+// down releases the other two; one clicked up stays up.
+void FormatActions::pressAlignment(const char *buttonName)
+{
+    QAction *pressed = button(buttonName);
+    if (!pressed->isChecked())
+        return;
+    for (const char *name : AlignmentButtons)
+        if (QAction *other = button(name); other != pressed)
+            other->setChecked(false);
+}
+
+void FormatActions::TBLeftJustifyClick()
+{
+    pressAlignment("TBLeftJustify");
+    m_editor->setParaAlignment(richtext::AlignLeft);
+}
+
+void FormatActions::TBMiddleClick()
+{
+    pressAlignment("TBMiddle");
+    m_editor->setParaAlignment(richtext::AlignCentre);
+}
+
+void FormatActions::TBRightJustifyClick()
+{
+    pressAlignment("TBRightJustify");
+    m_editor->setParaAlignment(richtext::AlignRight);
+}
+
+void FormatActions::TBOrderClick()
+{
+    m_editor->setNumbering(m_editor->numbering() == richtext::NumberingBullet ? richtext::NumberingNone
+                                                                             : richtext::NumberingBullet);
+}
+
+void FormatActions::Kopiujformat1Click() { m_holder = m_editor->charAttributes(); }
+
+void FormatActions::Wstawformat1Click() { m_editor->setCharAttributes(m_holder); }
+
+void FormatActions::Kopiuj2Click()
+{
+    m_editor->selectAll();
+    m_editor->copy();
+    m_editor->setSelection(0, 0);
+    ShowNotice(QStringLiteral("Dokument skopiowano"), 0.5);
+}
+
+void FormatActions::Pozwledytowa1Click()
+{
+    m_editor->setReadOnly(false);
+    m_toolBar->setEditingEnabled(true);
+}
+
+void FormatActions::SyncFormatControls()
+{
+    const int style = m_editor->style();
+    button("TBBold")->setChecked(style & richtext::StyleBold);
+    button("TBItalic")->setChecked(style & richtext::StyleItalic);
+    button("TBUnderline")->setChecked(style & richtext::StyleUnderline);
+
+    QComboBox *fonts = m_toolBar->fontList();
+    {
+        const QSignalBlocker quiet(fonts);
+        fonts->setCurrentIndex(fonts->findText(m_editor->fontName(), Qt::MatchFixedString));
+    }
+
+    const int alignment = m_editor->paraAlignment();
+    const char *down = alignment == richtext::AlignLeft     ? AlignmentButtons[0]
+                       : alignment == richtext::AlignCentre ? AlignmentButtons[1]
+                       : alignment == richtext::AlignRight  ? AlignmentButtons[2]
+                                                            : nullptr;
+    if (down) {
+        for (const char *name : AlignmentButtons)
+            button(name)->setChecked(qstrcmp(name, down) == 0);
+    }
+
+    button("TBOrder")->setChecked(m_editor->numbering() == richtext::NumberingBullet);
+
+    // Showing the size must not apply it: the selection may hold several
+    // sizes (or one above the box's range) that a mere caret move would
+    // otherwise flatten into the first character's.
+    QSpinBox *sizeBox = m_toolBar->sizeBox();
+    const QSignalBlocker quiet(sizeBox);
+    sizeBox->setValue(m_editor->size());
+}

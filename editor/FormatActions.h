@@ -1,0 +1,63 @@
+#pragma once
+// The commands of the formatting toolbar over the document editor, and the
+// rule that brings the toolbar in line with the text at the caret. Given the
+// toolbar's controls and the editor; owns neither. Connect() wires every
+// button, the font list and the size box to the command of the same name.
+
+#include "editor/RichTextOps.h"
+
+#include <QObject>
+
+class FormatToolBar;
+class QAction;
+class QComboBox;
+class RichEdit;
+
+class FormatActions : public QObject {
+    Q_OBJECT
+public:
+    FormatActions(FormatToolBar *toolBar, RichEdit *editor, QObject *parent = nullptr);
+
+    // Connects the toolbar's controls and the editor's key and mouse events.
+    void Connect();
+
+    // The format "Kopiuj format" fills and "Wklej format" applies. Before the
+    // first copy it is the main window's small font: 8 points, 11 pixels.
+    richtext::CharAttributes formatHolder() const { return m_holder; }
+    static richtext::CharAttributes StartFormat();
+
+    // Fills the font list with the installed font families, sorted.
+    static void FillFontList(QComboBox *fontList);
+
+public slots:
+    void Cofnij1Click();
+    void Wytnij1Click();
+    void Wklej2Click();
+    void CBCzcionkiChange();
+    void SEditFSizeChange();
+    void TBBoldClick();
+    void TBItalicClick();
+    void TBUnderlineClick();
+    void TBLeftJustifyClick();
+    void TBMiddleClick();
+    void TBRightJustifyClick();
+    void TBOrderClick();
+    void Kopiujformat1Click();
+    void Wstawformat1Click();
+    // Copies the whole document (rich and plain text), leaves the caret at
+    // its start and says so.
+    void Kopiuj2Click();
+    // Makes the document editable and switches the whole toolbar on.
+    void Pozwledytowa1Click();
+
+    void SyncFormatControls();
+
+private:
+    QAction *button(const char *name) const;
+    void toggleStyle(const char *buttonName, int flag);
+    void pressAlignment(const char *buttonName);
+
+    FormatToolBar *m_toolBar;
+    RichEdit *m_editor;
+    richtext::CharAttributes m_holder = StartFormat();
+};

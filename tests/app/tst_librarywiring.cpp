@@ -1,0 +1,138 @@
+// The main window with the library wired in: the start fills both selectors
+// and the font list, and the menu and drop paths reach the rooms' commands.
+
+#include "app/LaunchCheck.h"
+#include "app/MainMenu.h"
+#include "app/Unit1.h"
+#include "app/messTes.h"
+#include "app/mojeInstal.h"
+#include "editor/FormatToolBar.h"
+#include "editor/RichEdit.h"
+#include "schemas/SchemaComposer.h"
+#include "schemas/SchemaListBox.h"
+#include "snippets/SnippetLibrary.h"
+#include "snippets/SnippetListBox.h"
+#include "store/ConnectionSettings.h"
+#include "store/Tables.h"
+#include "store/TextUtils.h"
+#include "tests/common/TestDatabase.h"
+#include "tests/schemas/LibraryRows.h"
+#include "ui/DialogResponder.h"
+#include "ui/FoliantoApplication.h"
+#include "ui/ScriptedResponder.h"
+#include "ui/TNVXComboBox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDBusConnection>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestLibraryWiring : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startFillsSelectorsAndFonts();
+    void menuCommandsReachTheRooms();
+    void dropFromSnippetListComposes();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<ScriptedResponder> m_dialogs;
+    std::unique_ptr<ScopedDialogResponder> m_useDialogs;
+    std::unique_ptr<messTes::HostChannel> m_channel;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestLibraryWiring::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+    QVERIFY(ExecStatement(QLatin1String(Sql::InsertUser), {"devov", 1, "2024-01-01 08:00:00"}, QStringLiteral("SIS")));
+    LibraryRows::insertSnippet("W1DW", QStringLiteral("Przedmiot"), "S1DS", " ",
+                               LibraryRows::rtfOf({QStringLiteral("\\'a7 Przedmiot umowy")}));
+    LibraryRows::insertSnippet("W2DW", QStringLiteral("Cena"), "S1DS", " ",
+                               LibraryRows::rtfOf({QStringLiteral("\\'a7 Cena")}));
+    LibraryRows::insertSchema("S1DS", QStringLiteral("Umowa sprzedaży"), LibraryRows::schemaContent({"W1DW"}));
+    mojeInstal::OpenHostSettings()->setValue(QLatin1String(ConnectionSettingsKeys::ServerName), m_db->path());
+
+    m_dialogs = std::make_unique<ScriptedResponder>();
+    m_useDialogs = std::make_unique<ScopedDialogResponder>(m_dialogs.get());
+    // A channel on no bus: this window's start must not reach the host
+    // listeners of other tests running beside this one.
+    m_channel = std::make_unique<messTes::HostChannel>(QDBusConnection(QStringLiteral("no-bus")));
+    m_form = std::make_unique<TForm1>(QStringList{"folianto", LaunchCheck::LaunchToken(), "devov"}, m_channel.get());
+    QCOMPARE(m_form->FormCreate(), TForm1::StartResult::Running);
+}
+
+void TestLibraryWiring::cleanup()
+{
+    m_form.reset();
+    m_channel.reset();
+    m_useDialogs.reset();
+    m_dialogs.reset();
+    m_db.reset();
+}
+
+void TestLibraryWiring::startFillsSelectorsAndFonts()
+{
+    const QString entry = QStringLiteral("Umowa sprzedaży") + KeySeparator + "S1DS";
+    QCOMPARE(m_form->schemas()->CBSchem->Items(), QStringList{entry});
+    QCOMPARE(m_form->snippets()->CBWyc->Items(), QStringList{entry});
+    QVERIFY(m_form->schemas()->CBSchem->isEnabled());
+    QVERIFY(m_form->snippets()->CBWyc->isEnabled());
+    QVERIFY(m_form->TBREdit()->fontList()->count() > 0);
+    QVERIFY(m_form->REdit()->isReadOnly());
+    QVERIFY(!m_form->TBREdit()->isEnabled());
+}
+
+void TestLibraryWiring::menuCommandsReachTheRooms()
+{
+    Unit1::MenuItem(*m_form, "Wybierajwggrup1")->trigger();
+    QCOMPARE(m_form->snippets()->LabelWyc->text(), QStringLiteral("Wycinki wg grup"));
+    Unit1::MenuItem(*m_form, "Wybierajwgschematw1")->trigger();
+    QCOMPARE(m_form->snippets()->mode(), BrowseMode::BySchema);
+
+    m_form->snippets()->CBWyc->SelectKey("S1DS");
+    m_form->snippets()->CBWycSelect();
+    Unit1::MenuItem(*m_form, "Wstawwszystkiedoschematu1")->trigger();
+    QCOMPARE(m_form->schemas()->LBSchem->count(), 2);
+    QVERIFY(m_form->REdit()->plainText().startsWith(QStringLiteral("§1 Cena\n§2 Przedmiot umowy")));
+
+    Unit1::MenuItem(*m_form, "Pozwledytowa1")->trigger();
+    QVERIFY(!m_form->REdit()->isReadOnly());
+    QVERIFY(m_form->TBREdit()->isEnabled());
+
+    Unit1::MenuItem(*m_form, "Kopiuj2")->trigger();
+    QCOMPARE(m_dialogs->texts().last(), QStringLiteral("Dokument skopiowano"));
+
+    Unit1::MenuItem(*m_form, "Wyczy1")->trigger();
+    QCOMPARE(m_form->schemas()->LBSchem->count(), 0);
+    QCOMPARE(m_form->REdit()->textLength(), 0);
+}
+
+void TestLibraryWiring::dropFromSnippetListComposes()
+{
+    m_form->snippets()->CBWyc->SelectKey("S1DS");
+    m_form->snippets()->CBWycSelect();
+    m_form->snippets()->LBWyc->setCurrentRow(1); // Przedmiot
+    SchemaListBox *list = m_form->schemas()->LBSchem;
+    list->LBSchemDragDrop(m_form->snippets()->LBWyc, QPoint(5, 5));
+    QCOMPARE(list->entries(), QStringList{QStringLiteral("Przedmiot") + KeySeparator + "W1DW"});
+    QCOMPARE(m_form->REdit()->selectedText(), QStringLiteral("§1 Przedmiot umowy"));
+    QVERIFY(m_form->REdit()->isReadOnly());
+}
+
+int main(int argc, char **argv)
+{
+    // Private settings: the tests write the host's "serverName".
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    FoliantoApplication app(argc, argv);
+    InstallDialogFailureReporter();
+    TestLibraryWiring test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_librarywiring.moc"
