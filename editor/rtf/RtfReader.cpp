@@ -1,19 +1,51 @@
 #include "editor/rtf/RtfReader.h"
 
+#include "editor/rtf/RtfBuilder.h"
+#include "editor/rtf/RtfCodepages.h"
+
 #include <QTextCursor>
 
 namespace rtf {
 
 bool looksLikeRtf(const QByteArray &data)
 {
-    return data.trimmed().startsWith("{\\rtf");
+    qsizetype i = 0;
+    while (i < data.size() && (data.at(i) == ' ' || data.at(i) == '\t' || data.at(i) == '\r'
+                               || data.at(i) == '\n'))
+        ++i;
+    return QByteArrayView(data).sliced(i).startsWith("{\\rtf");
 }
 
-ReadResult readRtf(const QByteArray &, QTextCursor &)
+ReadResult readRtf(const QByteArray &data, QTextCursor &cursor)
 {
-    return {false, QStringLiteral("not implemented"), 0};
+    if (cursor.isNull())
+        return {false, QStringLiteral("no document to read into"), 0};
+    Builder builder(cursor);
+    return builder.read(data);
 }
 
-void readPlainCp1250(const QByteArray &, QTextCursor &) {}
+void readPlainCp1250(const QByteArray &data, QTextCursor &cursor)
+{
+    if (cursor.isNull())
+        return;
+    QByteArrayView bytes(data);
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes = bytes.first(nul); // the text ends at a NUL, as a C string does
+    QString text;
+    TextDecoder decoder;
+    decoder.decode(1250, bytes, text);
+    // CR LF, a lone CR and a lone LF each end a paragraph.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0xFDD0 || u == 0xFDD1 || u == 0xFFFC || u == 0x2029)
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    cursor.beginEditBlock();
+    cursor.insertText(text);
+    cursor.endEditBlock();
+}
 
 } // namespace rtf

@@ -12,6 +12,7 @@ namespace rtf {
 // Custom format properties the reader sets and the writer reads back.
 enum Property {
     FontCharset = QTextFormat::UserProperty + 1, // int: \fcharset of the run's font
+    ListStart = QTextFormat::UserProperty + 2,   // int, on a QTextListFormat: the first item's number
 };
 
 constexpr double twipsToPixels(int twips) { return twips / 15.0; }

@@ -1,0 +1,72 @@
+#pragma once
+// The properties a group carries. A new group starts from a copy of the
+// enclosing one, so everything here is a small value type: strings and lists
+// live in the builder's tables and are named by index.
+
+#include <QtGlobal>
+
+namespace rtf {
+
+enum class Destination : quint8 {
+    Text,           // shown in the document
+    Skip,           // ignored with everything inside
+    SkipUnlessResult, // ignored, but a nested \ud, \result or \shprslt is shown
+    FontTable,
+    ColorTable,
+    Picture,
+    FieldInstruction,
+    ListTable,
+    ListLevelText,
+    ListOverrideTable,
+    LegacyNumbering,   // {\*\pn ...}
+    LegacyNumberText,  // {\pntxta ...} {\pntxtb ...}
+};
+
+enum class VerticalShift : quint8 { None, Super, Sub };
+
+struct CharState {
+    int font = -1;          // RTF font number, -1 = none given
+    int halfPoints = 24;    // \fs
+    int foreground = 0;     // colour table index, 0 = automatic
+    int background = 0;     // \highlight or \cb
+    int link = 0;           // index of the hyperlink target, 0 = none
+    quint8 underline = 0;   // QTextCharFormat::UnderlineStyle
+    VerticalShift shift = VerticalShift::None;
+    bool bold = false;
+    bool italic = false;
+    bool strike = false;
+    bool caps = false;
+    bool smallCaps = false;
+    bool hidden = false;
+
+    bool operator==(const CharState &) const = default;
+};
+
+struct ParaState {
+    int firstIndent = 0;  // twips
+    int leftIndent = 0;
+    int rightIndent = 0;
+    int spaceBefore = 0;
+    int spaceAfter = 0;
+    int lineSpacing = 0;  // \sl: 0 single, > 0 at least, < 0 exactly
+    int listOverride = 0; // \ls
+    int listLevel = 0;    // \ilvl
+    int legacyNumbering = 0; // index of a \pn definition, 0 = none
+    int tableDepth = 0;   // \itap
+    quint8 alignment = 0; // 0 left, 1 centre, 2 right, 3 justified
+    bool multipleSpacing = false; // \slmult1
+    bool inTable = false;
+    bool pageBreakBefore = false;
+
+    bool operator==(const ParaState &) const = default;
+};
+
+struct GroupState {
+    CharState chr;
+    ParaState para;
+    Destination destination = Destination::Text;
+    int unicodeSkip = 1; // \uc
+    bool starred = false; // the group began with \*
+};
+
+} // namespace rtf

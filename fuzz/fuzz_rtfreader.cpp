@@ -1,0 +1,35 @@
+// Feeds arbitrary bytes to the RTF reader and the plain-text export. Run with
+//   fuzz_rtfreader -max_len=65536 -timeout=10 -rss_limit_mb=2048 CORPUS_DIR
+// Every crash or hang found belongs in tests/editor/data/fuzz-regressions/.
+
+#include "editor/rtf/PlainTextExport.h"
+#include "editor/rtf/RtfReader.h"
+
+#include <QGuiApplication>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    // Fonts and images want a GUI application; the offscreen platform needs no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    if (rtf::looksLikeRtf(bytes))
+        rtf::readRtf(bytes, cursor);
+    else
+        rtf::readPlainCp1250(bytes, cursor);
+    const QString text = rtf::toPlainText(document);
+    (void)text;
+    return 0;
+}

@@ -1,0 +1,173 @@
+// Reads every file of the RTF corpus (documents written by other programs) and
+// compares the plain-text export with the reference text kept beside it.
+// The corpus lives outside the project; FOLIANTO_RTF_CORPUS names its folder.
+
+#include "editor/rtf/PlainTextExport.h"
+#include "editor/rtf/RtfReader.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr double Floor = 0.98;
+constexpr qint64 TimeLimitMs = 20000; // far above any file's need: a hang guard
+
+// Files whose text differs from the reference for a known reason, with the
+// lowest similarity accepted for each.
+struct Exception {
+    const char *file;
+    double floor;
+    const char *reason;
+};
+const Exception exceptions[] = {
+    {"pandoc__table_nested_malformed_itap.rtf", 0.0,
+     "the reference program reads nothing from this malformed file; we read its text"},
+    {"pandoc__table_simple.rtf", 0.15,
+     "one \\cellx for four cells a row: the reference drops all but the first cell, we keep them"},
+    {"pandoc__formatting.rtf", 0.95,
+     "hidden (\\v) text: the reference exports it, we leave it out of the document"},
+    {"pandoc__list_simple.rtf", 0.95,
+     "a hyphen-bullet level: lists here know disc, circle and square; the reference writes a circle"},
+};
+
+const Exception *exceptionFor(const QString &file)
+{
+    for (const Exception &e : exceptions) {
+        if (file == QLatin1String(e.file))
+            return &e;
+    }
+    return nullptr;
+}
+
+QString normalised(const QString &text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+    return QString(text).replace(blanks, QStringLiteral(" ")).trimmed();
+}
+
+// 1 - edit distance / longer length, over characters when that is cheap and
+// over words otherwise.
+template <typename Seq>
+double ratio(const Seq &a, const Seq &b)
+{
+    const qsizetype n = a.size(), m = b.size();
+    if (n == 0 && m == 0)
+        return 1.0;
+    std::vector<int> previous(m + 1), current(m + 1);
+    for (qsizetype j = 0; j <= m; ++j)
+        previous[j] = int(j);
+    for (qsizetype i = 1; i <= n; ++i) {
+        current[0] = int(i);
+        for (qsizetype j = 1; j <= m; ++j) {
+            const int substitution = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution});
+        }
+        std::swap(previous, current);
+    }
+    return 1.0 - double(previous[m]) / double(std::max(n, m));
+}
+
+double similarity(const QString &a, const QString &b)
+{
+    if (a == b)
+        return 1.0;
+    if (double(a.size()) * double(b.size()) <= 4e7)
+        return ratio(a, b);
+    const QStringList wa = a.split(u' '), wb = b.split(u' ');
+    if (double(wa.size()) * double(wb.size()) <= 4e8)
+        return ratio(wa, wb);
+    return 0.0; // no corpus file is that large
+}
+
+} // namespace
+
+class TestRtfCorpus : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void corpus_data();
+    void corpus();
+    void cleanupTestCase();
+
+private:
+    QDir m_dir;
+    QList<QPair<QString, double>> m_table;
+};
+
+void TestRtfCorpus::initTestCase()
+{
+    const QString path = qEnvironmentVariable("FOLIANTO_RTF_CORPUS");
+    if (path.isEmpty() || !QDir(path).exists())
+        QSKIP(qPrintable(QStringLiteral("no RTF corpus: set FOLIANTO_RTF_CORPUS to its folder (now '%1')")
+                             .arg(path)));
+    m_dir = QDir(path);
+}
+
+void TestRtfCorpus::corpus_data()
+{
+    QTest::addColumn<QString>("file");
+    const QStringList files = m_dir.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
+    QVERIFY(!files.isEmpty());
+    for (const QString &f : files)
+        QTest::newRow(qPrintable(f)) << f;
+}
+
+void TestRtfCorpus::corpus()
+{
+    QFETCH(QString, file);
+    QFile input(m_dir.filePath(file));
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    const QByteArray data = input.readAll();
+
+    QElapsedTimer timer;
+    timer.start();
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    const rtf::ReadResult result = rtf::readRtf(data, cursor);
+    const QString text = rtf::toPlainText(doc);
+    QVERIFY2(timer.elapsed() < TimeLimitMs, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
+    if (!result.ok)
+        qInfo("%s: %s", qPrintable(file), qPrintable(result.error));
+
+    QFile reference(m_dir.filePath(QStringLiteral("ref/") + QFileInfo(file).completeBaseName()
+                                   + QStringLiteral(".txt")));
+    if (!reference.open(QIODevice::ReadOnly)) {
+        m_table.append({file, -1.0});
+        QSKIP("no reference text (the reference program could not read the file)");
+    }
+    const double score = similarity(normalised(text), normalised(QString::fromUtf8(reference.readAll())));
+    m_table.append({file, score});
+    const Exception *exception = exceptionFor(file);
+    const double floor = exception ? exception->floor : Floor;
+    QVERIFY2(score >= floor, qPrintable(QStringLiteral("similarity %1 below %2").arg(score).arg(floor)));
+}
+
+void TestRtfCorpus::cleanupTestCase()
+{
+    int good = 0, scored = 0;
+    qInfo("%-60s %s", "file", "similarity");
+    for (const auto &[file, score] : std::as_const(m_table)) {
+        if (score < 0) {
+            qInfo("%-60s %s", qPrintable(file), "no reference");
+            continue;
+        }
+        ++scored;
+        good += score >= Floor ? 1 : 0;
+        const Exception *e = exceptionFor(file);
+        qInfo("%-60s %.3f%s%s", qPrintable(file), score, e ? "  known: " : "", e ? e->reason : "");
+    }
+    qInfo("%d of %d files at %.2f or better", good, scored, Floor);
+}
+
+QTEST_MAIN(TestRtfCorpus)
+#include "tst_rtfcorpus.moc"
