@@ -313,8 +313,11 @@ void Builder::finishDocument()
         applyParagraph();
     if (m_table)
         leaveTable();
-    if (m_needBlock && !m_cursor.atBlockEnd())
-        m_cursor.insertBlock(); // the inserted text ended a paragraph inside existing text
+    // The last paragraph end of the input is dropped only at the end of the
+    // document (a whole document read into an empty editor gains no empty
+    // paragraph); anywhere else it separates the text from what follows.
+    if (m_needBlock && !m_cursor.atEnd())
+        m_cursor.insertBlock();
     m_needBlock = false;
 }
 

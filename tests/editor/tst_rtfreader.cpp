@@ -454,6 +454,15 @@ void TestRtfReader::readsAtCursor()
     end.movePosition(QTextCursor::End);
     QVERIFY(rtf::readRtf("{\\rtf1 more}", end).ok);
     QCOMPARE(doc.toPlainText(), QStringLiteral("Start|Endmore"));
+
+    // A paragraph end read at the end of a line that is not the last one is
+    // a real paragraph end: only at the end of the document is it dropped.
+    QTextDocument lines;
+    lines.setPlainText(QStringLiteral("abc\ndef"));
+    QTextCursor lineEnd(&lines);
+    lineEnd.setPosition(3);
+    QVERIFY(rtf::readRtf("{\\rtf1 two\\par}", lineEnd).ok);
+    QCOMPARE(lines.toPlainText(), QStringLiteral("abctwo\n\ndef"));
 }
 
 void TestRtfReader::plainFallback()
