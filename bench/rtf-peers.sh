@@ -7,17 +7,12 @@
 # the processes (the machine is shared: wall time mostly measures the
 # neighbours); wall time is printed too.
 #
-#   bench/rtf-peers.sh [BUILD_DIR]      (default: build-r1-rel, then build)
+#   bench/rtf-peers.sh [BUILD_DIR]      (default: build, a Release build)
 # unrtf and pandoc are installed with apt-get when missing (benchmark only).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-}
-if [ -z "$build" ]; then
-  for b in "$root/build-r1-rel" "$root/build"; do
-    [ -x "$b/tools/rtfconv/rtfconv" ] && { build=$b; break; }
-  done
-fi
+build=${1:-$root/build}
 rtfconv="$build/tools/rtfconv/rtfconv"
 bench="$build/bench/bench_rtf"
 corpus=${FOLIANTO_RTF_CORPUS:-$root/../shared/rtf-corpus}
