@@ -151,7 +151,6 @@ void TForm1::showEvent(QShowEvent *event)
     if (!m_shownOnce) {
         m_shownOnce = true;
         // The layout has given the client area its size by now.
-        centralWidget()->resize(centralWidget()->size());
         Unit1::SetStartSizes(*centralWidget());
     }
 }

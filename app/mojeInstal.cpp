@@ -17,13 +17,6 @@ QString MakerDataFolder()
     return QDir(home).filePath(QLatin1String(ConnectionSettingsKeys::Organization));
 }
 
-std::unique_ptr<QSettings> OpenHostSettings()
-{
-    auto settings = std::make_unique<QSettings>(
-        QSettings::UserScope, QLatin1String(ConnectionSettingsKeys::Organization),
-        QLatin1String(ConnectionSettingsKeys::Application));
-    settings->beginGroup(QLatin1String(ConnectionSettingsKeys::Group));
-    return settings;
-}
+std::unique_ptr<QSettings> OpenHostSettings() { return ::OpenHostSettings(); }
 
 } // namespace mojeInstal

@@ -13,9 +13,9 @@ struct DatabaseSnippetSource::Holder {
     QueryPtr query = NewQuery();
 };
 
-DatabaseSnippetSource::DatabaseSnippetSource() : m_holder(new Holder) {}
+DatabaseSnippetSource::DatabaseSnippetSource() : m_holder(std::make_unique<Holder>()) {}
 
-DatabaseSnippetSource::~DatabaseSnippetSource() { delete m_holder; }
+DatabaseSnippetSource::~DatabaseSnippetSource() = default;
 
 SnippetTextSource::Status DatabaseSnippetSource::read(const QString &key, QByteArray &rtf)
 {

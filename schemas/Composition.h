@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class RichEdit;
 
 // Where a composed snippet stands in the document, in the editor's plain-text
@@ -27,7 +29,10 @@ public:
     enum class Status {
         Found,   // rtf holds the text (empty for an empty snippet)
         Missing, // no such snippet any more
-        Failed,  // the read failed and has been reported; stop composing
+        // The read failed and has been reported; stop composing. Treating
+        // the entry as missing would delete it, and every entry after it
+        // that fails the same way, from the list the user may save next.
+        Failed,
     };
     virtual ~SnippetTextSource() = default;
     virtual Status read(const QString &key, QByteArray &rtf) = 0;
@@ -44,7 +49,7 @@ public:
 
 private:
     struct Holder;
-    Holder *m_holder;
+    std::unique_ptr<Holder> m_holder;
 };
 
 struct CompositionResult {

@@ -29,15 +29,6 @@ constexpr char DefaultDatabasePassword[] = "tallowrim";
 constexpr int AesBlock = 16;
 constexpr int Aes192Key = 24;
 
-std::unique_ptr<QSettings> OpenHostSettings()
-{
-    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                QLatin1String(ConnectionSettingsKeys::Organization),
-                                                QLatin1String(ConnectionSettingsKeys::Application));
-    settings->beginGroup(QLatin1String(ConnectionSettingsKeys::Group));
-    return settings;
-}
-
 // The host looks for its settings file after our first start; make sure it
 // is there, as an empty file when there is nothing in it yet.
 void EnsureFileExists(const QString &fileName)
@@ -105,6 +96,15 @@ QByteArray DecodeBase64(const QByteArray &text)
 }
 
 } // namespace
+
+std::unique_ptr<QSettings> OpenHostSettings()
+{
+    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                QLatin1String(ConnectionSettingsKeys::Organization),
+                                                QLatin1String(ConnectionSettingsKeys::Application));
+    settings->beginGroup(QLatin1String(ConnectionSettingsKeys::Group));
+    return settings;
+}
 
 QString ReadConnectionString()
 {

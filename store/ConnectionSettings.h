@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class QSettings;
+
 // The host's settings store: organisation, application, group and keys.
 namespace ConnectionSettingsKeys {
 inline constexpr char Organization[] = "Norvex";
@@ -14,6 +18,9 @@ inline constexpr char ServerName[] = "serverName";
 inline constexpr char DatabasePassword[] = "databasePassword";
 inline constexpr char CipherPassPhrase[] = "cipherPassPhrase";
 } // namespace ConnectionSettingsKeys
+
+// The host's per-user settings, opened in its group "init". The caller owns it.
+std::unique_ptr<QSettings> OpenHostSettings();
 
 // The connection string from the host's setting "serverName"; "" when it is
 // missing, not a string, or anything fails (never reported). The settings

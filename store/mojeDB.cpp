@@ -96,24 +96,28 @@ bool ConnectDatabase(const QString &connectionString, const QString &paramText)
     session.release();
 
     fb::Credentials credentials;
-    QByteArray databaseName;
+    QByteArray databaseName; // as the client receives it
+    QString database;        // the same name as text, for the reachability check
     if (IsCipherFileName(connectionString)) {
         // An unreadable cipher file is not a failed login: it throws.
         const QString plain = fromCp1250(DecryptText(ReadFileText(connectionString), CipherPassPhrase()));
         credentials.userName = toCp1250(lineValue(plain, QStringLiteral("UserName")));
         credentials.password = toCp1250(lineValue(plain, QStringLiteral("Password")));
         databaseName = toCp1250(lineValue(plain, QStringLiteral("Alias")));
+        const QString fileName = QFile::decodeName(databaseName);
+        database = QFileInfo::exists(fileName) ? fileName : fromCp1250(databaseName);
     } else {
         credentials.userName = toCp1250(lineValue(paramText, QStringLiteral("user_name")));
         credentials.password = toCp1250(lineValue(paramText, QStringLiteral("password")));
-        databaseName = QFileInfo::exists(connectionString) ? QFile::encodeName(connectionString)
-                                                           : toCp1250(connectionString);
+        database = connectionString;
+        databaseName = QFileInfo::exists(database) ? QFile::encodeName(database) : toCp1250(database);
     }
     session.configure(databaseName, credentials);
 
     // The address is not used to connect: it only tells a name that cannot
-    // be reached before a login is tried.
-    if (ResolveServerAddress(fromCp1250(databaseName)).isEmpty())
+    // be reached before a login is tried. A local file is looked at under its
+    // file-system name, which for a path with Polish letters is not CP1250.
+    if (ResolveServerAddress(database).isEmpty())
         return false;
     try {
         session.connect();

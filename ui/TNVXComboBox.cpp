@@ -80,9 +80,16 @@ void TNVXComboBox::insertVisible(const QString &entry)
 {
     int at = count();
     if (m_sorted) {
-        at = 0;
-        while (at < count() && compareEntries(ItemEntry(at), entry) <= 0)
-            ++at;
+        // After the last entry that sorts before or with it; a binary search,
+        // since filtering refills the whole list at every key typed.
+        int low = 0;
+        while (low < at) {
+            const int mid = low + (at - low) / 2;
+            if (compareEntries(ItemEntry(mid), entry) <= 0)
+                low = mid + 1;
+            else
+                at = mid;
+        }
     }
     // The toolkit selects the first entry put into an empty list; this list
     // keeps "nothing selected" until someone selects.

@@ -114,6 +114,7 @@ private slots:
     void resolveServerAddress();
     void connectFailuresShowNothing();
     void cipherFileGivesCredentialsAndDatabase();
+    void localPathWithPolishLetters();
 
 private:
     std::unique_ptr<RecordingReporter> m_reporter;
@@ -547,6 +548,29 @@ void TestMojeDb::cipherFileGivesCredentialsAndDatabase()
     // The parameter text is not used for a cipher file.
     QVERIFY(ConnectDatabase(cip, "user_name=nobody"));
     QCOMPARE(ConnectionString(), cip);
+    QCOMPARE(countRows(Sql::AllSnippetGroups), 1);
+    QVERIFY(m_reporter->texts.isEmpty());
+}
+
+// The reachability check must look for the file under its real name, not
+// under its bytes read back as CP1250.
+void TestMojeDb::localPathWithPolishLetters()
+{
+    QVERIFY(ExecStatement(insertGroup, {"G1", "one"}));
+    CloseDatabase();
+    const QString path = m_db->folder() + QStringLiteral("/baza łódź.fdb");
+    QVERIFY(QFile::rename(m_db->path(), path));
+
+    QVERIFY(ConnectDatabase(path, TestParameterText()));
+    QCOMPARE(countRows(Sql::AllSnippetGroups), 1);
+
+    const QString cip = m_db->folder() + "/polaczenie.cip";
+    QFile f(cip);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(encipher("UserName=SYSDBA\r\nPassword=" + QByteArray(TestPassword) + "\r\nAlias=" + QFile::encodeName(path),
+                     CipherPassPhrase()));
+    f.close();
+    QVERIFY(ConnectDatabase(cip, {}));
     QCOMPARE(countRows(Sql::AllSnippetGroups), 1);
     QVERIFY(m_reporter->texts.isEmpty());
 }

@@ -27,7 +27,8 @@ const char usage[] =
     "Exit status:\n"
     "  0  every file was read; a file with RTF errors from which text could\n"
     "     still be read is written and a warning goes to standard error\n"
-    "  1  a file could not be opened, or nothing could be read from it\n"
+    "  1  a file could not be opened, or nothing could be read from it, or\n"
+    "     standard output could not be written\n"
     "  2  wrong arguments\n";
 
 enum class Format { Text, Html, Rtf };
@@ -116,6 +117,11 @@ int main(int argc, char **argv)
         if (!convert(path, format))
             status = 1;
     }
-    std::fflush(stdout);
+    // A write that failed (a full disk, say) must not pass for a finished
+    // conversion.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("rtfconv: cannot write standard output\n", stderr);
+        return 1;
+    }
     return status;
 }
