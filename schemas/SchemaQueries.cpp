@@ -9,10 +9,6 @@ namespace {
 
 // Commits the shared transaction when the scope ends, also when a failure
 // leaves it: a read must not keep the transaction open.
-struct CommitAtEnd {
-    ~CommitAtEnd() { CommitIfActive(); }
-};
-
 QString entry(const QString &title, const QString &key)
 {
     return title + KeySeparator + key;
@@ -52,7 +48,7 @@ QStringList SplitSchemaContent(const QByteArray &content)
 
 StoredSchema ReadStoredSchema(const QString &schemaKey)
 {
-    CommitAtEnd commit;
+    CommitOnScopeExit commit;
     StoredSchema schema;
     QByteArray content;
     {

@@ -5,17 +5,9 @@
 #include "store/TextUtils.h"
 #include "store/mojeDB.h"
 
-namespace {
-
-struct CommitAtEnd {
-    ~CommitAtEnd() { CommitIfActive(); }
-};
-
-} // namespace
-
 QStringList SelectorEntries(BrowseMode mode)
 {
-    CommitAtEnd commit;
+    CommitOnScopeExit commit;
     QStringList entries;
     const bool byGroup = mode == BrowseMode::ByGroup;
     QueryPtr q = OpenQuery(QString::fromLatin1(byGroup ? Sql::AllSnippetGroups : Sql::SchemaTitlesForSnippets));
@@ -34,7 +26,7 @@ QStringList SelectorEntries(BrowseMode mode)
 
 QStringList SnippetEntries(BrowseMode mode, const QString &selectorKey)
 {
-    CommitAtEnd commit;
+    CommitOnScopeExit commit;
     QStringList entries;
     QueryPtr q = OpenQuery(Sql::SnippetsOfList(mode == BrowseMode::ByGroup), {selectorKey});
     for (q->first(); !q->eof(); q->next())
@@ -45,7 +37,7 @@ QStringList SnippetEntries(BrowseMode mode, const QString &selectorKey)
 
 QByteArray SnippetText(const QString &snippetKey)
 {
-    CommitAtEnd commit;
+    CommitOnScopeExit commit;
     QueryPtr q = OpenQuery(QString::fromLatin1(Sql::SnippetContent), {snippetKey});
     if (q->recordCount() == 0)
         return {};

@@ -190,6 +190,15 @@ void rollbackQuietly()
 
 } // namespace
 
+CommitOnScopeExit::~CommitOnScopeExit()
+{
+    try {
+        CommitIfActive();
+    } catch (const StoreError &e) {
+        ReportFailure(errorText(e));
+    }
+}
+
 // ---- queries ----
 
 QueryPtr NewQuery() { return std::make_unique<Query>(); }

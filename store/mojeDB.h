@@ -83,6 +83,17 @@ QueryPtr PrepareInsert(const QString &table);
 
 bool CommitIfActive();
 void RollbackIfActive();
+
+// Commits the shared transaction when the scope ends, also when an error
+// leaves it: what a command does after its reads. A commit that fails there
+// is shown and goes no further, since it happens in a destructor.
+class CommitOnScopeExit {
+public:
+    CommitOnScopeExit() = default;
+    ~CommitOnScopeExit();
+    CommitOnScopeExit(const CommitOnScopeExit &) = delete;
+    CommitOnScopeExit &operator=(const CommitOnScopeExit &) = delete;
+};
 bool IsTransactionActive();
 
 // Connects when needed and starts the shared transaction; shows the failure

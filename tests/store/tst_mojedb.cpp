@@ -99,6 +99,7 @@ private slots:
     void openQueryFailureAbortsSilently();
     void noConnectionMessage();
     void lostConnectionIsReconnected();
+    void commitOnScopeExitShowsFailure();
 
     void prepareInsertText_data();
     void prepareInsertText();
@@ -327,6 +328,34 @@ void TestMojeDb::lostConnectionIsReconnected()
     QVERIFY(!IsTransactionActive());
     QVERIFY(ExecStatement(insertGroup, {"G2", "two"}));
     QCOMPARE(countRows(Sql::AllSnippetGroups), 2);
+}
+
+void TestMojeDb::commitOnScopeExitShowsFailure()
+{
+    // A read leaves the transaction open; the guard commits it at the end.
+    {
+        CommitOnScopeExit commit;
+        QCOMPARE(countRows(Sql::AllSnippetGroups), 0);
+        QVERIFY(IsTransactionActive());
+    }
+    QVERIFY(!IsTransactionActive());
+    QVERIFY(m_reporter->texts.isEmpty());
+
+    // When the commit itself fails, the failure is shown and nothing is
+    // thrown out of the destructor (which would end the program).
+    QCOMPARE(countRows(Sql::AllSnippetGroups), 0);
+    killOtherAttachments(m_db->path());
+    bool thrown = false;
+    try {
+        CommitOnScopeExit commit;
+    } catch (...) {
+        thrown = true;
+    }
+    QVERIFY(!thrown);
+    QCOMPARE(m_reporter->texts.size(), 1);
+    QVERIFY(m_reporter->texts.first().startsWith(QStringLiteral("Błąd:\r")));
+    QVERIFY(ExecStatement(insertGroup, {"G1", "one"}));
+    QCOMPARE(countRows(Sql::AllSnippetGroups), 1);
 }
 
 void TestMojeDb::prepareInsertText_data()
