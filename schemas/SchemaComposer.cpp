@@ -6,19 +6,12 @@
 #include "schemas/SchemaListRules.h"
 #include "schemas/SchemaQueries.h"
 #include "ui/TNVXComboBox.h"
+#include "ui/WindowFont.h"
 #include "ui/mojeDialog.h"
 
-#include <QFont>
 #include <QLabel>
 
 namespace {
-QFont listFont()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    return font;
-}
-
 // The document is read-only outside a composition, also when one fails.
 struct ReadOnlyAtEnd {
     RichEdit *document;
@@ -42,7 +35,7 @@ SchemaComposer::SchemaComposer(QWidget *parent) : QObject(parent)
     // Not sorted: the list's order is the document's order.
     LBSchem = new SchemaListBox(parent);
     LBSchem->setObjectName(QStringLiteral("LBSchem"));
-    LBSchem->setFont(listFont());
+    LBSchem->setFont(WindowFont());
 
     connect(CBSchem, &TNVXComboBox::selected, this, &SchemaComposer::CBSchemSelect);
     connect(LBSchem, &SchemaListBox::composeRequested, this, &SchemaComposer::ComposeDocument);

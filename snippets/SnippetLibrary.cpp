@@ -3,19 +3,9 @@
 #include "editor/RichEdit.h"
 #include "snippets/SnippetListBox.h"
 #include "ui/TNVXComboBox.h"
+#include "ui/WindowFont.h"
 
-#include <QFont>
 #include <QLabel>
-
-namespace {
-// The lists use the main window's small dialog font.
-QFont listFont()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    return font;
-}
-} // namespace
 
 SnippetLibrary::SnippetLibrary(QWidget *parent) : QObject(parent)
 {
@@ -33,7 +23,7 @@ SnippetLibrary::SnippetLibrary(QWidget *parent) : QObject(parent)
     ItemDrawer = new LBDrawItem(this);
     LBWyc = new SnippetListBox(parent);
     LBWyc->setObjectName(QStringLiteral("LBWyc"));
-    LBWyc->setFont(listFont());
+    LBWyc->setFont(WindowFont());
     LBWyc->setItemDelegate(ItemDrawer);
 
     REWyc = new RichEdit(parent);
