@@ -3,6 +3,7 @@
 # once with AddressSanitizer and UndefinedBehaviorSanitizer. Also checks that
 # the rooms keep their layering. This is what CI runs.
 #   FOLIANTO_SKIP_SANITIZERS=1  skip the sanitizer pass (quicker local runs)
+#   FOLIANTO_TESTS=regex        run only the tests whose names match (ctest -R)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
@@ -25,7 +26,9 @@ run_suite() { # build-dir cmake-args...
   local dir=$1; shift
   cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  dbus-run-session -- ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  local only=()
+  if [ -n "${FOLIANTO_TESTS:-}" ]; then only=(-R "$FOLIANTO_TESTS"); fi
+  dbus-run-session -- ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${only[@]}"
 }
 
 if [ "${FOLIANTO_SKIP_SANITIZERS:-0}" != 1 ]; then
