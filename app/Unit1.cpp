@@ -72,8 +72,13 @@ void TForm1::wireCommands()
     m_schemas->setSnippetList(
         snippets->LBWyc, [snippets] { return snippets->selectedSnippetEntry(); },
         [snippets] { return snippets->listedSnippetEntries(); });
-    m_schemas->LBSchem->setItemDelegate(m_snippets->ItemDrawer);
     connect(m_schemas, &SchemaComposer::schemasLoaded, m_snippets, &SnippetLibrary::ShowSchemaSelector);
+    // The library owns the browsing mode; the radio items only show it.
+    connect(m_snippets, &SnippetLibrary::modeChanged, this, [this](BrowseMode mode) {
+        const char *name = mode == BrowseMode::ByGroup ? "Wybierajwggrup1" : "Wybierajwgschematw1";
+        if (QAction *item = Unit1::MenuItem(*this, QLatin1String(name)))
+            item->setChecked(true);
+    });
 
     const auto wire = [this](const char *name, auto *receiver, auto slot) {
         if (QAction *item = Unit1::MenuItem(*this, QLatin1String(name))) {

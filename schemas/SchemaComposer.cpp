@@ -6,17 +6,18 @@
 #include "schemas/SchemaListRules.h"
 #include "schemas/SchemaQueries.h"
 #include "ui/TNVXComboBox.h"
-#include "ui/WindowFont.h"
 #include "ui/mojeDialog.h"
 
 #include <QLabel>
 
 namespace {
+
 // The document is read-only outside a composition, also when one fails.
 struct ReadOnlyAtEnd {
     RichEdit *document;
     ~ReadOnlyAtEnd() { document->setReadOnly(true); }
 };
+
 } // namespace
 
 SchemaComposer::SchemaComposer(QWidget *parent) : QObject(parent)
@@ -26,6 +27,7 @@ SchemaComposer::SchemaComposer(QWidget *parent) : QObject(parent)
 
     CBSchem = new TNVXComboBox(parent);
     CBSchem->setObjectName(QStringLiteral("CBSchem"));
+    CBSchem->setAccessibleName(LabelSchem->text());
     CBSchem->setSorted(true);
     CBSchem->setFixedSize(171, 22);
     CBSchem->setMaxVisibleItems(20);
@@ -35,7 +37,7 @@ SchemaComposer::SchemaComposer(QWidget *parent) : QObject(parent)
     // Not sorted: the list's order is the document's order.
     LBSchem = new SchemaListBox(parent);
     LBSchem->setObjectName(QStringLiteral("LBSchem"));
-    LBSchem->setFont(WindowFont());
+    LBSchem->setAccessibleName(QStringLiteral("Wycinki schematu"));
 
     connect(CBSchem, &TNVXComboBox::selected, this, &SchemaComposer::CBSchemSelect);
     connect(LBSchem, &SchemaListBox::composeRequested, this, &SchemaComposer::ComposeDocument);
@@ -50,8 +52,8 @@ void SchemaComposer::setDocument(RichEdit *document, FormatToolBar *toolBar)
     m_toolBar = toolBar;
 }
 
-void SchemaComposer::setSnippetList(QWidget *list, std::function<QString()> selectedEntry,
-                                    std::function<QStringList()> listedEntries)
+void SchemaComposer::setSnippetList(QWidget *list, std::function<KeyedEntry()> selectedEntry,
+                                    std::function<KeyedEntries()> listedEntries)
 {
     LBSchem->setSnippetSource(list, std::move(selectedEntry));
     m_listedSnippets = std::move(listedEntries);
@@ -62,8 +64,8 @@ void SchemaComposer::LoadSchemaList()
     CBSchem->setEnabled(false);
     CBSchem->Clear();
     LBSchem->clear();
-    const QStringList entries = AllSchemaEntries();
-    for (const QString &entry : entries)
+    const KeyedEntries entries = AllSchemaEntries();
+    for (const KeyedEntry &entry : entries)
         CBSchem->AddEntry(entry);
     // Nothing is chosen until the user chooses.
     CBSchem->setCurrentIndex(-1);
@@ -103,9 +105,9 @@ void SchemaComposer::ComposeDocument()
     {
         ReadOnlyAtEnd readOnly{m_document};
         DatabaseSnippetSource source;
-        const CompositionResult result = ComposeSnippets(*m_document, LBSchem->entries(), source);
+        const CompositionResult result = ComposeSnippets(*m_document, LBSchem->keys(), source);
         for (int row : result.removedRows)
-            delete LBSchem->takeItem(row);
+            LBSchem->removeRow(row);
         m_ranges = result.ranges;
     }
     ShowSnippetRange();
@@ -127,7 +129,7 @@ void SchemaComposer::LBSchemClick() { ShowSnippetRange(); }
 void SchemaComposer::Wstawwszystkiedoschematu1Click()
 {
     SchemaListRules::ListState state{LBSchem->entries(), LBSchem->selectedRow()};
-    if (!SchemaListRules::appendAll(state, m_listedSnippets ? m_listedSnippets() : QStringList()))
+    if (!SchemaListRules::appendAll(state, m_listedSnippets ? m_listedSnippets() : KeyedEntries()))
         return;
     LBSchem->setEntries(state.entries, state.selected);
     ComposeDocument();

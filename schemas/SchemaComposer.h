@@ -6,9 +6,9 @@
 // left panel and hands it the document and the formatting toolbar.
 
 #include "schemas/Composition.h"
+#include "ui/KeyedEntry.h"
 
 #include <QObject>
-#include <QStringList>
 
 #include <functional>
 
@@ -33,8 +33,8 @@ public:
     void setDocument(RichEdit *document, FormatToolBar *toolBar);
     // The snippet list: where drops come from, its selected entry and all
     // its entries (for "Wstaw wszystkie do schematu").
-    void setSnippetList(QWidget *list, std::function<QString()> selectedEntry,
-                        std::function<QStringList()> listedEntries);
+    void setSnippetList(QWidget *list, std::function<KeyedEntry()> selectedEntry,
+                        std::function<KeyedEntries()> listedEntries);
 
     const SnippetRanges &snippetRanges() const { return m_ranges; }
 
@@ -50,11 +50,11 @@ public slots:
 
 signals:
     // LoadSchemaList read these schemas; the snippet selector shows them too.
-    void schemasLoaded(const QStringList &entries);
+    void schemasLoaded(const KeyedEntries &entries);
 
 private:
     RichEdit *m_document = nullptr;
     FormatToolBar *m_toolBar = nullptr;
-    std::function<QStringList()> m_listedSnippets;
+    std::function<KeyedEntries()> m_listedSnippets;
     SnippetRanges m_ranges;
 };

@@ -5,7 +5,7 @@
 #include "editor/RichEdit.h"
 #include "schemas/SchemaComposer.h"
 #include "schemas/SchemaListBox.h"
-#include "store/TextUtils.h"
+#include "tests/common/KeyedEntryText.h"
 #include "tests/common/TestDatabase.h"
 #include "tests/schemas/LibraryRows.h"
 #include "ui/ScriptedResponder.h"
@@ -16,7 +16,7 @@
 
 namespace {
 QString key(int n) { return QStringLiteral("K%1DW").arg(n); }
-QString entryOf(int n) { return QStringLiteral("Wycinek %1").arg(n) + KeySeparator + key(n); }
+KeyedEntry entryOf(int n) { return {QStringLiteral("Wycinek %1").arg(n), key(n)}; }
 const QString question = QStringLiteral("Zamienić treść dokumentu wg wybranego schematu?");
 } // namespace
 
@@ -43,7 +43,8 @@ private:
     SchemaComposer *m_composer = nullptr;
     RichEdit *m_doc = nullptr;
     FormatToolBar *m_bar = nullptr;
-    QStringList m_snippetList;
+    KeyedEntries m_snippetList;
+    KeyedEntry m_snippetSelected;
     ScriptedResponder m_dialogs;
     std::unique_ptr<ScopedDialogResponder> m_useDialogs;
 };
@@ -68,7 +69,8 @@ void TestSchemaComposer::init()
     m_bar = new FormatToolBar(m_window.get());
     m_composer->setDocument(m_doc, m_bar);
     m_snippetList.clear();
-    m_composer->setSnippetList(nullptr, [] { return QString(); }, [this] { return m_snippetList; });
+    m_snippetSelected = entryOf(5);
+    m_composer->setSnippetList(m_bar, [this] { return m_snippetSelected; }, [this] { return m_snippetList; });
     m_dialogs.clear();
     m_useDialogs = std::make_unique<ScopedDialogResponder>(&m_dialogs);
     m_composer->LoadSchemaList();
@@ -93,7 +95,7 @@ void TestSchemaComposer::loadFillsSelectors()
     QSignalSpy loaded(m_composer, &SchemaComposer::schemasLoaded);
     m_composer->LoadSchemaList();
     QCOMPARE(loaded.count(), 1);
-    QCOMPARE(loaded.first().first().toStringList().size(), 2);
+    QCOMPARE(qvariant_cast<KeyedEntries>(loaded.first().first()).size(), 2);
     QVERIFY(m_composer->CBSchem->isEnabled());
     QCOMPARE(m_composer->CBSchem->count(), 2);
     QCOMPARE(m_composer->CBSchem->currentIndex(), -1);
@@ -115,7 +117,7 @@ void TestSchemaComposer::choosingComposesReadOnly()
     choose("S2DS");
     QVERIFY(m_dialogs.shown().isEmpty()); // an empty document asks nothing
     // The missing snippet is skipped; the others are listed in stored order.
-    QCOMPARE(m_composer->LBSchem->entries(), (QStringList{entryOf(5), entryOf(4)}));
+    QCOMPARE(m_composer->LBSchem->entries(), (KeyedEntries{entryOf(5), entryOf(4)}));
     QVERIFY(m_doc->plainText().startsWith(QStringLiteral("§1 Punkt 5\nTekst 4")));
     QCOMPARE(m_composer->snippetRanges().size(), 2);
     QVERIFY(m_doc->isReadOnly());
@@ -147,7 +149,7 @@ void TestSchemaComposer::deletedSnippetDropsOutAtNextComposition()
     choose("S1DS");
     QVERIFY(ExecStatement(QString::fromLatin1(Sql::DeleteSnippet), {key(2)}));
     m_composer->ComposeDocument();
-    QCOMPARE(m_composer->LBSchem->entries(), (QStringList{entryOf(1), entryOf(3)}));
+    QCOMPARE(m_composer->LBSchem->entries(), (KeyedEntries{entryOf(1), entryOf(3)}));
     QCOMPARE(m_composer->snippetRanges().size(), 2);
     QVERIFY(m_reporter->texts.isEmpty());
 }
@@ -161,7 +163,7 @@ void TestSchemaComposer::rangeFollowsTheSelection()
     QCOMPARE(m_doc->selectedText(), QStringLiteral("Tekst 2"));
     // Ctrl+Down moves the entry and recomposes; the moved entry stays shown.
     QTest::keyClick(m_composer->LBSchem, Qt::Key_Down, Qt::ControlModifier);
-    QCOMPARE(m_composer->LBSchem->entries(), (QStringList{entryOf(1), entryOf(3), entryOf(2)}));
+    QCOMPARE(m_composer->LBSchem->entries(), (KeyedEntries{entryOf(1), entryOf(3), entryOf(2)}));
     QCOMPARE(m_doc->selectedText(), QStringLiteral("Tekst 2"));
     QVERIFY(m_doc->plainText().startsWith(QStringLiteral("§1 Punkt 1\n§2 Punkt 3\nTekst 2")));
 }
@@ -172,7 +174,7 @@ void TestSchemaComposer::insertAllAndClear()
     m_snippetList = {entryOf(2), entryOf(4), entryOf(5)};
     m_composer->Wstawwszystkiedoschematu1Click();
     QCOMPARE(m_composer->LBSchem->entries(),
-             (QStringList{entryOf(1), entryOf(2), entryOf(3), entryOf(4), entryOf(5)}));
+             (KeyedEntries{entryOf(1), entryOf(2), entryOf(3), entryOf(4), entryOf(5)}));
     QCOMPARE(m_composer->snippetRanges().size(), 5);
     QVERIFY(m_doc->plainText().contains(QStringLiteral("§3 Punkt 5")));
 

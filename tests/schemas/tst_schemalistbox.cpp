@@ -1,15 +1,25 @@
 // The schema list's events: keys, drags and drops reach the rules and ask
-// for a new composition exactly when the list changed.
+// for a new composition exactly when the list changed; drops come only from
+// the snippet list and the list itself.
 
 #include "schemas/SchemaListBox.h"
+#include "tests/common/KeyedEntryText.h"
 
 #include <QListWidget>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
 
 namespace {
-const QStringList abcd{"a", "b", "c", "d"};
+// Entries titled by the letters of text, keyed by their upper case.
+KeyedEntries list(const char *text)
+{
+    KeyedEntries out;
+    for (const char *c = text; *c; ++c)
+        out << KeyedEntry{QString(QLatin1Char(*c)), QString(QLatin1Char(*c)).toUpper()};
+    return out;
 }
+} // namespace
 
 class TestSchemaListBox : public QObject {
     Q_OBJECT
@@ -21,6 +31,7 @@ private slots:
     void deleteRemovesWithoutSelection();
     void dropFromSnippetList();
     void dropWithinList();
+    void dropFromForeignSourceChangesNothing();
     void dragOverTracksTarget();
 
 private:
@@ -29,7 +40,7 @@ private:
 
     SchemaListBox *m_list = nullptr;
     QListWidget *m_snippets = nullptr;
-    QString m_snippetSelected;
+    KeyedEntry m_snippetSelected;
 };
 
 void TestSchemaListBox::init()
@@ -37,9 +48,9 @@ void TestSchemaListBox::init()
     m_list = new SchemaListBox;
     m_list->resize(200, 200);
     m_snippets = new QListWidget;
-    m_snippetSelected = QStringLiteral("x");
+    m_snippetSelected = list("x").first();
     m_list->setSnippetSource(m_snippets, [this] { return m_snippetSelected; });
-    m_list->setEntries(abcd, 1);
+    m_list->setEntries(list("abcd"), 1);
     m_list->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_list));
 }
@@ -54,18 +65,18 @@ void TestSchemaListBox::ctrlArrowsMoveAndCompose()
 {
     QSignalSpy compose(m_list, &SchemaListBox::composeRequested);
     QTest::keyClick(m_list, Qt::Key_Down, Qt::ControlModifier);
-    QCOMPARE(m_list->entries(), (QStringList{"a", "c", "b", "d"}));
+    QCOMPARE(m_list->entries(), list("acbd"));
     QCOMPARE(m_list->selectedRow(), 2);
     QCOMPARE(compose.count(), 1);
     QTest::keyClick(m_list, Qt::Key_Up, Qt::ControlModifier);
     QTest::keyClick(m_list, Qt::Key_Up, Qt::ControlModifier);
-    QCOMPARE(m_list->entries(), (QStringList{"b", "a", "c", "d"}));
+    QCOMPARE(m_list->entries(), list("bacd"));
     QCOMPARE(m_list->selectedRow(), 0);
     QCOMPARE(compose.count(), 3);
     // At the top Ctrl+Up cannot move: nothing is composed.
     QTest::keyClick(m_list, Qt::Key_Up, Qt::ControlModifier);
     QCOMPARE(compose.count(), 3);
-    QCOMPARE(m_list->entries(), (QStringList{"b", "a", "c", "d"}));
+    QCOMPARE(m_list->entries(), list("bacd"));
 }
 
 void TestSchemaListBox::plainArrowShowsRangeThenMoves()
@@ -83,7 +94,7 @@ void TestSchemaListBox::deleteRemovesWithoutSelection()
 {
     QSignalSpy compose(m_list, &SchemaListBox::composeRequested);
     QTest::keyClick(m_list, Qt::Key_Delete);
-    QCOMPARE(m_list->entries(), (QStringList{"a", "c", "d"}));
+    QCOMPARE(m_list->entries(), list("acd"));
     QCOMPARE(m_list->selectedRow(), -1);
     QCOMPARE(compose.count(), 1);
     QTest::keyClick(m_list, Qt::Key_Delete); // nothing selected: nothing happens
@@ -95,14 +106,14 @@ void TestSchemaListBox::dropFromSnippetList()
 {
     QSignalSpy compose(m_list, &SchemaListBox::composeRequested);
     m_list->LBSchemDragDrop(m_snippets, rowPoint(2));
-    QCOMPARE(m_list->entries(), (QStringList{"a", "b", "x", "c", "d"}));
+    QCOMPARE(m_list->entries(), list("abxcd"));
     QCOMPARE(m_list->selectedRow(), 2);
     m_list->LBSchemDragDrop(m_snippets, belowLast());
-    QCOMPARE(m_list->entries().last(), QStringLiteral("x"));
+    QCOMPARE(m_list->entries().last(), list("x").first());
     QCOMPARE(m_list->selectedRow(), 5);
     QCOMPARE(compose.count(), 2);
     // No snippet selected in the snippet list: nothing is inserted.
-    m_snippetSelected.clear();
+    m_snippetSelected = KeyedEntry();
     m_list->LBSchemDragDrop(m_snippets, rowPoint(0));
     QCOMPARE(m_list->count(), 6);
     QCOMPARE(compose.count(), 2);
@@ -112,12 +123,41 @@ void TestSchemaListBox::dropWithinList()
 {
     QSignalSpy compose(m_list, &SchemaListBox::composeRequested);
     m_list->LBSchemDragDrop(m_list, belowLast()); // b to the end
-    QCOMPARE(m_list->entries(), (QStringList{"a", "c", "d", "b"}));
+    QCOMPARE(m_list->entries(), list("acdb"));
     QCOMPARE(m_list->selectedRow(), 3);
     m_list->LBSchemDragDrop(m_list, rowPoint(0)); // and back to the top
-    QCOMPARE(m_list->entries(), (QStringList{"b", "a", "c", "d"}));
+    QCOMPARE(m_list->entries(), list("bacd"));
     QCOMPARE(m_list->selectedRow(), 0);
     QCOMPARE(compose.count(), 2);
+}
+
+void TestSchemaListBox::dropFromForeignSourceChangesNothing()
+{
+    QSignalSpy compose(m_list, &SchemaListBox::composeRequested);
+    QListWidget stranger;
+    QVERIFY(m_list->acceptsDropFrom(m_list));
+    QVERIFY(m_list->acceptsDropFrom(m_snippets));
+    QVERIFY(!m_list->acceptsDropFrom(&stranger));
+    QVERIFY(!m_list->acceptsDropFrom(nullptr));
+
+    // Another widget's drop, and text dragged in from another program (no
+    // source widget), used to be taken as a move of the selected entry.
+    m_list->LBSchemDragDrop(&stranger, rowPoint(3));
+    QMimeData data;
+    data.setText(QStringLiteral("obcy tekst"));
+    QDragEnterEvent enter(rowPoint(3), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_list->viewport(), &enter);
+    QVERIFY(!enter.isAccepted());
+    QCOMPARE(m_list->dragTarget(), -1); // no insertion line for it
+    QDropEvent drop(QPointF(rowPoint(3)), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_list->viewport(), &drop);
+    QVERIFY(!drop.isAccepted());
+
+    QCOMPARE(m_list->entries(), list("abcd"));
+    QCOMPARE(m_list->selectedRow(), 1);
+    QCOMPARE(compose.count(), 0);
+    // A drag out of the list offers a copy only: no target can remove the entry.
+    QCOMPARE(m_list->model()->supportedDragActions(), Qt::DropActions(Qt::CopyAction));
 }
 
 void TestSchemaListBox::dragOverTracksTarget()
