@@ -162,6 +162,12 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    // The user's own close asks before edits go; the host's never asks.
+    if (!m_closed && !m_hostClosing && m_schemas->documentChanged()
+        && !AskYesNo(QString::fromUtf8(CloseQuestion))) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(event);
 }
@@ -192,10 +198,13 @@ void TForm1::WndProc(const QString &registeredName, quint32, quint32 lparam)
         else
             showNormal();
     } else if (registeredName == QLatin1String(messTes::HostCloseMessage)) {
-        if (command == 0)
+        if (command == 0) {
+            m_hostClosing = true;
             close();
-        else
+            m_hostClosing = false;
+        } else {
             endAtOnce();
+        }
     }
 }
 

@@ -22,6 +22,8 @@ void SchemaListBox::setSnippetSource(QWidget *source, std::function<KeyedEntry()
     m_selectedSnippet = std::move(selectedEntry);
 }
 
+void SchemaListBox::setChangeGuard(std::function<bool()> mayChange) { m_mayChange = std::move(mayChange); }
+
 int SchemaListBox::dropTargetAt(const QPoint &pos) const
 {
     if (!viewport()->rect().contains(pos))
@@ -41,6 +43,10 @@ void SchemaListBox::LBSchemKeyDown(QKeyEvent *event)
     }
     ListState state{entries(), selectedRow()};
     const KeyOutcome outcome = applyKey(state, key, event->modifiers() & Qt::ControlModifier);
+    if (outcome.compose && !mayChange()) {
+        event->accept();
+        return;
+    }
     if (outcome.showRangeFirst)
         emit showRangeRequested();
     if (outcome.consumed) {
@@ -68,7 +74,7 @@ void SchemaListBox::LBSchemDragDrop(QObject *source, const QPoint &pos)
     const bool changed = source == m_snippetSource
                              ? dropSnippet(state, target, m_selectedSnippet ? m_selectedSnippet() : KeyedEntry())
                              : moveSelected(state, target);
-    if (!changed)
+    if (!changed || !mayChange())
         return;
     setEntries(state.entries, state.selected);
     emit composeRequested();

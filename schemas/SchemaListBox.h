@@ -4,6 +4,10 @@
 // Ctrl+Up, Ctrl+Down and Delete and takes drops from the snippet list and
 // from itself only, drawing an insertion line while such a drag is over it;
 // the composer rebuilds the document when it says so.
+//
+// Before any of these changes the list asks its change guard (the composer
+// asks the user when the document has edits a recomposition would lose);
+// when the guard says no, the list and the document stay as they are.
 
 #include "ui/KeyedListBox.h"
 
@@ -17,6 +21,8 @@ public:
     // The snippet list that drops come from, and how to read its selected
     // entry (empty when none) when a drag from it ends here.
     void setSnippetSource(QWidget *source, std::function<KeyedEntry()> selectedEntry);
+    // Asked before the list changes on a key or a drop; false keeps it.
+    void setChangeGuard(std::function<bool()> mayChange);
 
     // Where a drop at pos lands: the row under it, or the end below the last.
     int dropTargetAt(const QPoint &pos) const;
@@ -39,7 +45,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    bool mayChange() const { return !m_mayChange || m_mayChange(); }
+
     QWidget *m_snippetSource = nullptr;
     std::function<KeyedEntry()> m_selectedSnippet;
+    std::function<bool()> m_mayChange;
     int m_dragTarget = -1;
 };

@@ -38,6 +38,8 @@ private slots:
     void menuCommandsReachTheRooms();
     void dropFromSnippetListComposes();
     void radioItemsFollowEveryModeSwitch();
+    void closeAsksOnlyOverEdits_data();
+    void closeAsksOnlyOverEdits();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -141,6 +143,52 @@ void TestLibraryWiring::radioItemsFollowEveryModeSwitch()
     byGroup->trigger();
     QCOMPARE(m_form->snippets()->mode(), BrowseMode::ByGroup);
     QVERIFY(byGroup->isChecked());
+}
+
+void TestLibraryWiring::closeAsksOnlyOverEdits_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("byHost");
+    QTest::addColumn<int>("answer"); // 0: none scripted
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("user, nothing typed") << false << false << 0 << false << true;
+    QTest::newRow("user, edits, No") << true << false << int(MrNo) << true << false;
+    QTest::newRow("user, edits, Yes") << true << false << int(MrYes) << true << true;
+    QTest::newRow("host, edits") << true << true << 0 << false << true;
+}
+
+void TestLibraryWiring::closeAsksOnlyOverEdits()
+{
+    QFETCH(bool, edited);
+    QFETCH(bool, byHost);
+    QFETCH(int, answer);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->schemas()->CBSchem->SelectKey("S1DS");
+    m_form->schemas()->CBSchemSelect();
+    Unit1::MenuItem(*m_form, "Pozwledytowa1")->trigger();
+    if (edited) {
+        m_form->REdit()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(m_form->REdit(), QStringLiteral(" Dopisek"));
+    }
+    m_dialogs->clear();
+    if (answer)
+        m_dialogs->answer(answer);
+
+    if (byHost)
+        QVERIFY(QMetaObject::invokeMethod(m_form.get(), "WndProc",
+                                          Q_ARG(QString, QLatin1String(messTes::HostCloseMessage)),
+                                          Q_ARG(quint32, 0), Q_ARG(quint32, 0)));
+    else
+        m_form->close();
+
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    QCOMPARE(m_dialogs->texts(), asked ? QStringList{QString::fromUtf8(TForm1::CloseQuestion)} : QStringList());
+    QCOMPARE(m_form->isVisible(), !closed);
+    if (!closed)
+        QVERIFY(m_form->REdit()->plainText().contains(QStringLiteral("Dopisek")));
 }
 
 int main(int argc, char **argv)

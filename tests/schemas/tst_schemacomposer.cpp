@@ -18,7 +18,13 @@ namespace {
 QString key(int n) { return QStringLiteral("K%1DW").arg(n); }
 KeyedEntry entryOf(int n) { return {QStringLiteral("Wycinek %1").arg(n), key(n)}; }
 const QString question = QStringLiteral("Zamienić treść dokumentu wg wybranego schematu?");
+const QString recomposeQuestion = QString::fromUtf8(SchemaComposer::RecomposeQuestion);
+
+// The commands that rebuild the document from a changed list.
+enum class Recomposing { DeleteKey, CtrlUp, DropWithin, DropSnippet, Clear, InsertAll };
 } // namespace
+
+Q_DECLARE_METATYPE(Recomposing)
 
 class TestSchemaComposer : public QObject {
     Q_OBJECT
@@ -33,9 +39,15 @@ private slots:
     void deletedSnippetDropsOutAtNextComposition();
     void rangeFollowsTheSelection();
     void insertAllAndClear();
+    void editsAreNotLostSilently_data();
+    void editsAreNotLostSilently();
+    void noQuestionWithoutAnEdit();
+    void choosingASchemaAsksOnce();
 
 private:
     void choose(const QString &schemaKey);
+    void run(Recomposing command);
+    void typeIntoDocument(const QString &text);
 
     std::unique_ptr<RecordingReporter> m_reporter;
     std::unique_ptr<TestDatabase> m_db;
@@ -183,6 +195,105 @@ void TestSchemaComposer::insertAllAndClear()
     QCOMPARE(m_doc->textLength(), 0);
     QVERIFY(m_composer->snippetRanges().isEmpty());
     QVERIFY(m_dialogs.shown().isEmpty());
+}
+
+void TestSchemaComposer::typeIntoDocument(const QString &text)
+{
+    m_doc->setReadOnly(false); // what "Pozwól edytować" does
+    m_doc->moveCursor(QTextCursor::End);
+    QTest::keyClicks(m_doc, text);
+    QVERIFY(m_doc->plainText().contains(text));
+}
+
+// The toolbar stands in for the snippet list as the drag source here.
+void TestSchemaComposer::run(Recomposing command)
+{
+    SchemaListBox *list = m_composer->LBSchem;
+    switch (command) {
+    case Recomposing::DeleteKey: QTest::keyClick(list, Qt::Key_Delete); break;
+    case Recomposing::CtrlUp: QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier); break;
+    case Recomposing::DropWithin:
+        list->LBSchemDragDrop(list, list->visualItemRect(list->item(0)).center());
+        break;
+    case Recomposing::DropSnippet:
+        list->LBSchemDragDrop(m_bar, list->visualItemRect(list->item(0)).center());
+        break;
+    case Recomposing::Clear: m_composer->Wyczy1Click(); break;
+    case Recomposing::InsertAll:
+        m_snippetList = {entryOf(4)};
+        m_composer->Wstawwszystkiedoschematu1Click();
+        break;
+    }
+}
+
+void TestSchemaComposer::editsAreNotLostSilently_data()
+{
+    QTest::addColumn<Recomposing>("command");
+    QTest::newRow("Delete on the list") << Recomposing::DeleteKey;
+    QTest::newRow("Ctrl+Up on the list") << Recomposing::CtrlUp;
+    QTest::newRow("a drop within the list") << Recomposing::DropWithin;
+    QTest::newRow("a drop from the snippet list") << Recomposing::DropSnippet;
+    QTest::newRow("Wyczyść listę z wycinków") << Recomposing::Clear;
+    QTest::newRow("Wstaw wszystkie do schematu") << Recomposing::InsertAll;
+}
+
+void TestSchemaComposer::editsAreNotLostSilently()
+{
+    QFETCH(Recomposing, command);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    choose("S1DS");
+    m_composer->LBSchem->setCurrentRow(1);
+    QVERIFY(!m_composer->documentChanged());
+    typeIntoDocument(QStringLiteral("Dopisek"));
+    QVERIFY(m_composer->documentChanged());
+    const KeyedEntries entries = m_composer->LBSchem->entries();
+    const QString text = m_doc->plainText();
+
+    m_dialogs.answerNo();
+    run(command);
+    QCOMPARE(m_dialogs.texts(), QStringList{recomposeQuestion});
+    QCOMPARE(m_composer->LBSchem->entries(), entries);
+    QCOMPARE(m_composer->LBSchem->selectedRow(), 1);
+    QCOMPARE(m_doc->plainText(), text);
+    QVERIFY(!m_doc->isReadOnly());
+    QVERIFY(m_composer->documentChanged());
+
+    m_dialogs.answerYes();
+    run(command);
+    QCOMPARE(m_dialogs.texts(), (QStringList{recomposeQuestion, recomposeQuestion}));
+    QVERIFY(m_composer->LBSchem->entries() != entries);
+    QVERIFY(!m_doc->plainText().contains(QStringLiteral("Dopisek")));
+    // A composition leaves the document read-only; emptying it leaves its state.
+    QCOMPARE(m_doc->isReadOnly(), m_composer->LBSchem->count() > 0);
+    QVERIFY(!m_composer->documentChanged());
+}
+
+void TestSchemaComposer::noQuestionWithoutAnEdit()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    choose("S1DS");
+    m_doc->setReadOnly(false); // editing allowed, nothing typed
+    for (Recomposing command : {Recomposing::InsertAll, Recomposing::DropSnippet, Recomposing::DropWithin,
+                                Recomposing::CtrlUp, Recomposing::DeleteKey, Recomposing::Clear}) {
+        m_composer->LBSchem->setCurrentRow(1);
+        run(command);
+    }
+    QVERIFY(m_dialogs.shown().isEmpty());
+    QCOMPARE(m_composer->LBSchem->count(), 0);
+    QVERIFY(!m_composer->documentChanged());
+}
+
+void TestSchemaComposer::choosingASchemaAsksOnce()
+{
+    choose("S1DS");
+    typeIntoDocument(QStringLiteral("Dopisek"));
+    m_dialogs.answerYes();
+    choose("S2DS");
+    QCOMPARE(m_dialogs.texts(), QStringList{question}); // its own question covers the edit
+    QVERIFY(!m_doc->plainText().contains(QStringLiteral("Dopisek")));
+    QVERIFY(!m_composer->documentChanged());
 }
 
 QTEST_MAIN(TestSchemaComposer)

@@ -1,6 +1,7 @@
 // The schema list's events: keys, drags and drops reach the rules and ask
 // for a new composition exactly when the list changed; drops come only from
-// the snippet list and the list itself.
+// the snippet list and the list itself; nothing changes when the change
+// guard says no.
 
 #include "schemas/SchemaListBox.h"
 #include "tests/common/KeyedEntryText.h"
@@ -32,6 +33,8 @@ private slots:
     void dropFromSnippetList();
     void dropWithinList();
     void dropFromForeignSourceChangesNothing();
+    void guardRefusalKeepsTheList_data();
+    void guardRefusalKeepsTheList();
     void dragOverTracksTarget();
 
 private:
@@ -158,6 +161,48 @@ void TestSchemaListBox::dropFromForeignSourceChangesNothing()
     QCOMPARE(compose.count(), 0);
     // A drag out of the list offers a copy only: no target can remove the entry.
     QCOMPARE(m_list->model()->supportedDragActions(), Qt::DropActions(Qt::CopyAction));
+}
+
+void TestSchemaListBox::guardRefusalKeepsTheList_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::newRow("Ctrl+Down") << 0;
+    QTest::newRow("Delete") << 1;
+    QTest::newRow("drop from the snippet list") << 2;
+    QTest::newRow("drop within the list") << 3;
+}
+
+void TestSchemaListBox::guardRefusalKeepsTheList()
+{
+    QFETCH(int, action);
+    int asked = 0;
+    bool answer = false;
+    m_list->setChangeGuard([&] { ++asked; return answer; });
+    QSignalSpy compose(m_list, &SchemaListBox::composeRequested);
+    const auto act = [&] {
+        switch (action) {
+        case 0: QTest::keyClick(m_list, Qt::Key_Down, Qt::ControlModifier); break;
+        case 1: QTest::keyClick(m_list, Qt::Key_Delete); break;
+        case 2: m_list->LBSchemDragDrop(m_snippets, rowPoint(0)); break;
+        default: m_list->LBSchemDragDrop(m_list, belowLast()); break;
+        }
+    };
+    act();
+    QCOMPARE(asked, 1);
+    QCOMPARE(m_list->entries(), list("abcd"));
+    QCOMPARE(m_list->selectedRow(), 1);
+    QCOMPARE(compose.count(), 0);
+
+    answer = true;
+    act();
+    QCOMPARE(asked, 2);
+    QVERIFY(m_list->entries() != list("abcd"));
+    QCOMPARE(compose.count(), 1);
+
+    // Keys that change nothing ask nothing.
+    QTest::keyClick(m_list, Qt::Key_Home);
+    QTest::keyClick(m_list, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(asked, 2);
 }
 
 void TestSchemaListBox::dragOverTracksTarget()
