@@ -139,29 +139,29 @@ void KeyedListBox::startDrag(Qt::DropActions supportedActions)
     QListWidget::startDrag(Qt::CopyAction);
 }
 
-void KeyedListBox::dragEnterEvent(QDragEnterEvent *event)
+bool KeyedListBox::takeDrag(QDragMoveEvent *event)
 {
-    QListWidget::dragEnterEvent(event);
     if (!acceptsDropFrom(event->source())) {
         event->ignore();
-        return;
+        return false;
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
     draggedOver(event->position().toPoint());
+    return true;
+}
+
+void KeyedListBox::dragEnterEvent(QDragEnterEvent *event)
+{
+    QListWidget::dragEnterEvent(event);
+    takeDrag(event);
 }
 
 void KeyedListBox::dragMoveEvent(QDragMoveEvent *event)
 {
     // The view scrolls while a drag nears its edge.
     QListWidget::dragMoveEvent(event);
-    if (!acceptsDropFrom(event->source())) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    draggedOver(event->position().toPoint());
+    takeDrag(event);
 }
 
 void KeyedListBox::dragLeaveEvent(QDragLeaveEvent *event)

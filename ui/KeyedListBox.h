@@ -85,6 +85,8 @@ protected:
 
 private:
     static QListWidgetItem *makeItem(const KeyedEntry &entry);
+    // Takes a drag from an accepted source (as a copy) or turns it away.
+    bool takeDrag(QDragMoveEvent *event);
     DropFilter m_dropFilter;
     LBDrawItem *m_drawer;
 };

@@ -11,17 +11,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
-// Entries titled by the letters of text, keyed by their upper case.
-KeyedEntries list(const char *text)
-{
-    KeyedEntries out;
-    for (const char *c = text; *c; ++c)
-        out << KeyedEntry{QString(QLatin1Char(*c)), QString(QLatin1Char(*c)).toUpper()};
-    return out;
-}
-} // namespace
-
 class TestSchemaListBox : public QObject {
     Q_OBJECT
 private slots:
@@ -51,9 +40,9 @@ void TestSchemaListBox::init()
     m_list = new SchemaListBox;
     m_list->resize(200, 200);
     m_snippets = new QListWidget;
-    m_snippetSelected = list("x").first();
+    m_snippetSelected = LetterEntries("x").first();
     m_list->setSnippetSource(m_snippets, [this] { return m_snippetSelected; });
-    m_list->setEntries(list("abcd"), 1);
+    m_list->setEntries(LetterEntries("abcd"), 1);
     m_list->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_list));
 }
@@ -68,18 +57,18 @@ void TestSchemaListBox::ctrlArrowsMoveAndCompose()
 {
     QSignalSpy compose(m_list, &SchemaListBox::composeRequested);
     QTest::keyClick(m_list, Qt::Key_Down, Qt::ControlModifier);
-    QCOMPARE(m_list->entries(), list("acbd"));
+    QCOMPARE(m_list->entries(), LetterEntries("acbd"));
     QCOMPARE(m_list->selectedRow(), 2);
     QCOMPARE(compose.count(), 1);
     QTest::keyClick(m_list, Qt::Key_Up, Qt::ControlModifier);
     QTest::keyClick(m_list, Qt::Key_Up, Qt::ControlModifier);
-    QCOMPARE(m_list->entries(), list("bacd"));
+    QCOMPARE(m_list->entries(), LetterEntries("bacd"));
     QCOMPARE(m_list->selectedRow(), 0);
     QCOMPARE(compose.count(), 3);
     // At the top Ctrl+Up cannot move: nothing is composed.
     QTest::keyClick(m_list, Qt::Key_Up, Qt::ControlModifier);
     QCOMPARE(compose.count(), 3);
-    QCOMPARE(m_list->entries(), list("bacd"));
+    QCOMPARE(m_list->entries(), LetterEntries("bacd"));
 }
 
 void TestSchemaListBox::plainArrowShowsRangeThenMoves()
@@ -97,7 +86,7 @@ void TestSchemaListBox::deleteRemovesWithoutSelection()
 {
     QSignalSpy compose(m_list, &SchemaListBox::composeRequested);
     QTest::keyClick(m_list, Qt::Key_Delete);
-    QCOMPARE(m_list->entries(), list("acd"));
+    QCOMPARE(m_list->entries(), LetterEntries("acd"));
     QCOMPARE(m_list->selectedRow(), -1);
     QCOMPARE(compose.count(), 1);
     QTest::keyClick(m_list, Qt::Key_Delete); // nothing selected: nothing happens
@@ -109,10 +98,10 @@ void TestSchemaListBox::dropFromSnippetList()
 {
     QSignalSpy compose(m_list, &SchemaListBox::composeRequested);
     m_list->LBSchemDragDrop(m_snippets, rowPoint(2));
-    QCOMPARE(m_list->entries(), list("abxcd"));
+    QCOMPARE(m_list->entries(), LetterEntries("abxcd"));
     QCOMPARE(m_list->selectedRow(), 2);
     m_list->LBSchemDragDrop(m_snippets, belowLast());
-    QCOMPARE(m_list->entries().last(), list("x").first());
+    QCOMPARE(m_list->entries().last(), LetterEntries("x").first());
     QCOMPARE(m_list->selectedRow(), 5);
     QCOMPARE(compose.count(), 2);
     // No snippet selected in the snippet list: nothing is inserted.
@@ -126,10 +115,10 @@ void TestSchemaListBox::dropWithinList()
 {
     QSignalSpy compose(m_list, &SchemaListBox::composeRequested);
     m_list->LBSchemDragDrop(m_list, belowLast()); // b to the end
-    QCOMPARE(m_list->entries(), list("acdb"));
+    QCOMPARE(m_list->entries(), LetterEntries("acdb"));
     QCOMPARE(m_list->selectedRow(), 3);
     m_list->LBSchemDragDrop(m_list, rowPoint(0)); // and back to the top
-    QCOMPARE(m_list->entries(), list("bacd"));
+    QCOMPARE(m_list->entries(), LetterEntries("bacd"));
     QCOMPARE(m_list->selectedRow(), 0);
     QCOMPARE(compose.count(), 2);
 }
@@ -156,7 +145,7 @@ void TestSchemaListBox::dropFromForeignSourceChangesNothing()
     QCoreApplication::sendEvent(m_list->viewport(), &drop);
     QVERIFY(!drop.isAccepted());
 
-    QCOMPARE(m_list->entries(), list("abcd"));
+    QCOMPARE(m_list->entries(), LetterEntries("abcd"));
     QCOMPARE(m_list->selectedRow(), 1);
     QCOMPARE(compose.count(), 0);
     // A drag out of the list offers a copy only: no target can remove the entry.
@@ -189,14 +178,14 @@ void TestSchemaListBox::guardRefusalKeepsTheList()
     };
     act();
     QCOMPARE(asked, 1);
-    QCOMPARE(m_list->entries(), list("abcd"));
+    QCOMPARE(m_list->entries(), LetterEntries("abcd"));
     QCOMPARE(m_list->selectedRow(), 1);
     QCOMPARE(compose.count(), 0);
 
     answer = true;
     act();
     QCOMPARE(asked, 2);
-    QVERIFY(m_list->entries() != list("abcd"));
+    QVERIFY(m_list->entries() != LetterEntries("abcd"));
     QCOMPARE(compose.count(), 1);
 
     // Keys that change nothing ask nothing.

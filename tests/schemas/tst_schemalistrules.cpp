@@ -10,15 +10,7 @@ using namespace SchemaListRules;
 Q_DECLARE_METATYPE(SchemaListRules::ListKey)
 
 namespace {
-// Entries titled by the letters of text, keyed by their upper case.
-KeyedEntries list(const char *text)
-{
-    KeyedEntries out;
-    for (const char *c = text; *c; ++c)
-        out << KeyedEntry{QString(QLatin1Char(*c)), QString(QLatin1Char(*c)).toUpper()};
-    return out;
-}
-const KeyedEntries abcd = list("abcd");
+const KeyedEntries abcd = LetterEntries("abcd");
 } // namespace
 
 class TestSchemaListRules : public QObject {
@@ -45,17 +37,17 @@ void TestSchemaListRules::keys_data()
     QTest::addColumn<bool>("compose");
     QTest::addColumn<bool>("showRangeFirst");
 
-    QTest::newRow("ctrl up moves up") << ListKey::Up << true << 2 << list("acbd") << 1
+    QTest::newRow("ctrl up moves up") << ListKey::Up << true << 2 << LetterEntries("acbd") << 1
                                       << true << true << false;
-    QTest::newRow("ctrl down moves down") << ListKey::Down << true << 1 << list("acbd") << 2
+    QTest::newRow("ctrl down moves down") << ListKey::Down << true << 1 << LetterEntries("acbd") << 2
                                           << true << true << false;
     QTest::newRow("ctrl up on first only shows") << ListKey::Up << true << 0 << abcd << 0 << false << false << true;
     QTest::newRow("ctrl down on last only shows") << ListKey::Down << true << 3 << abcd << 3 << false << false
                                                   << true;
     QTest::newRow("ctrl up without selection") << ListKey::Up << true << -1 << abcd << -1 << false << false << true;
-    QTest::newRow("delete removes") << ListKey::Delete << false << 1 << list("acd") << -1 << true
+    QTest::newRow("delete removes") << ListKey::Delete << false << 1 << LetterEntries("acd") << -1 << true
                                     << true << false;
-    QTest::newRow("ctrl delete removes") << ListKey::Delete << true << 3 << list("abc") << -1
+    QTest::newRow("ctrl delete removes") << ListKey::Delete << true << 3 << LetterEntries("abc") << -1
                                          << true << true << false;
     QTest::newRow("delete without selection") << ListKey::Delete << false << -1 << abcd << -1 << false << false
                                               << false;
@@ -87,12 +79,12 @@ void TestSchemaListRules::moveSelected_data()
     QTest::addColumn<int>("selectedAfter");
     QTest::addColumn<bool>("compose");
 
-    QTest::newRow("up to the top") << 2 << 0 << list("cabd") << 0 << true;
-    QTest::newRow("up one") << 2 << 1 << list("acbd") << 1 << true;
+    QTest::newRow("up to the top") << 2 << 0 << LetterEntries("cabd") << 0 << true;
+    QTest::newRow("up one") << 2 << 1 << LetterEntries("acbd") << 1 << true;
     QTest::newRow("onto itself") << 1 << 1 << abcd << 1 << true;
     QTest::newRow("just below itself") << 1 << 2 << abcd << 1 << true;
-    QTest::newRow("down lands above the target") << 0 << 3 << list("bcad") << 2 << true;
-    QTest::newRow("below the last") << 0 << 4 << list("bcda") << 3 << true;
+    QTest::newRow("down lands above the target") << 0 << 3 << LetterEntries("bcad") << 2 << true;
+    QTest::newRow("below the last") << 0 << 4 << LetterEntries("bcda") << 3 << true;
     QTest::newRow("nothing selected") << -1 << 2 << abcd << -1 << false;
 }
 
@@ -114,10 +106,10 @@ void TestSchemaListRules::dropSnippet_data()
     QTest::addColumn<int>("selectedAfter");
     QTest::addColumn<bool>("compose");
 
-    QTest::newRow("at the top") << 0 << "x" << list("xabcd") << 0 << true;
-    QTest::newRow("in the middle") << 2 << "x" << list("abxcd") << 2 << true;
-    QTest::newRow("at the end") << 4 << "x" << list("abcdx") << 4 << true;
-    QTest::newRow("a snippet already listed") << 1 << "c" << list("acbcd") << 1 << true;
+    QTest::newRow("at the top") << 0 << "x" << LetterEntries("xabcd") << 0 << true;
+    QTest::newRow("in the middle") << 2 << "x" << LetterEntries("abxcd") << 2 << true;
+    QTest::newRow("at the end") << 4 << "x" << LetterEntries("abcdx") << 4 << true;
+    QTest::newRow("a snippet already listed") << 1 << "c" << LetterEntries("acbcd") << 1 << true;
     QTest::newRow("no snippet selected") << 1 << "" << abcd << 3 << false;
 }
 
@@ -126,7 +118,7 @@ void TestSchemaListRules::dropSnippet()
     QFETCH(int, target);
     QFETCH(QString, entry);
     ListState state{abcd, 3};
-    const KeyedEntry dropped = entry.isEmpty() ? KeyedEntry() : list(qPrintable(entry)).first();
+    const KeyedEntry dropped = entry.isEmpty() ? KeyedEntry() : LetterEntries(qPrintable(entry)).first();
     QTEST(SchemaListRules::dropSnippet(state, target, dropped), "compose");
     QTEST(state.entries, "entries");
     QTEST(state.selected, "selectedAfter");
@@ -142,13 +134,13 @@ void TestSchemaListRules::dropTarget()
 
 void TestSchemaListRules::appendAll()
 {
-    ListState state{list("bx"), 0};
-    QVERIFY(SchemaListRules::appendAll(state, list("abc")));
-    QCOMPARE(state.entries, list("bxac"));
+    ListState state{LetterEntries("bx"), 0};
+    QVERIFY(SchemaListRules::appendAll(state, LetterEntries("abc")));
+    QCOMPARE(state.entries, LetterEntries("bxac"));
     QCOMPARE(state.selected, 0);
 
     // Everything already there: nothing added, but the document is rebuilt.
-    QVERIFY(SchemaListRules::appendAll(state, list("ac")));
+    QVERIFY(SchemaListRules::appendAll(state, LetterEntries("ac")));
     QCOMPARE(state.entries.size(), 4);
     // The same title under another key is another snippet.
     QVERIFY(SchemaListRules::appendAll(state, {KeyedEntry{"a", "A2"}}));
