@@ -19,7 +19,7 @@ bool chooseByTitle(QWidget &window, const char *selector, const QString &title)
     if (!box)
         return false;
     for (int i = 0; i < box->count(); ++i) {
-        if (TNVXComboBox::EntryText(box->ItemEntry(i)) == title) {
+        if (box->itemText(i) == title) {
             box->setCurrentIndex(i);
             emit box->selected(i);
             return true;

@@ -72,8 +72,13 @@ void TForm1::wireCommands()
     m_schemas->setSnippetList(
         snippets->LBWyc, [snippets] { return snippets->selectedSnippetEntry(); },
         [snippets] { return snippets->listedSnippetEntries(); });
-    m_schemas->LBSchem->setItemDelegate(m_snippets->ItemDrawer);
     connect(m_schemas, &SchemaComposer::schemasLoaded, m_snippets, &SnippetLibrary::ShowSchemaSelector);
+    // The library owns the browsing mode; the radio items only show it.
+    connect(m_snippets, &SnippetLibrary::modeChanged, this, [this](BrowseMode mode) {
+        const char *name = mode == BrowseMode::ByGroup ? "Wybierajwggrup1" : "Wybierajwgschematw1";
+        if (QAction *item = Unit1::MenuItem(*this, QLatin1String(name)))
+            item->setChecked(true);
+    });
 
     const auto wire = [this](const char *name, auto *receiver, auto slot) {
         if (QAction *item = Unit1::MenuItem(*this, QLatin1String(name))) {
@@ -157,6 +162,12 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    // The user's own close asks before edits go; the host's never asks.
+    if (!m_closed && !m_hostClosing && m_schemas->documentChanged()
+        && !AskYesNo(QString::fromUtf8(CloseQuestion))) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(event);
 }
@@ -187,10 +198,13 @@ void TForm1::WndProc(const QString &registeredName, quint32, quint32 lparam)
         else
             showNormal();
     } else if (registeredName == QLatin1String(messTes::HostCloseMessage)) {
-        if (command == 0)
+        if (command == 0) {
+            m_hostClosing = true;
             close();
-        else
+            m_hostClosing = false;
+        } else {
             endAtOnce();
+        }
     }
 }
 

@@ -24,6 +24,8 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr const char *Caption = "Norvex     Vellumar   2.2.2.2";
+    // Asked when the user closes the window over a changed document.
+    static constexpr const char *CloseQuestion = "Dokument został zmieniony. Zamknąć program i utracić zmiany?";
 
     // How the start-up sequence ended: the program runs; it ended with a
     // message (the caller leaves with a failure code); or a step failed after
@@ -75,5 +77,6 @@ private:
     FormatActions *m_format = nullptr;
     RichEdit *m_editor = nullptr;
     bool m_closed = false;
+    bool m_hostClosing = false;
     bool m_shownOnce = false;
 };

@@ -106,7 +106,7 @@ int main(int argc, char **argv)
         const qint64 readMs = total.elapsed();
         editor.setReadOnly(false);
         DatabaseSnippetSource source;
-        const CompositionResult result = ComposeSnippets(editor, schema.entries, source);
+        const CompositionResult result = ComposeSnippets(editor, KeysOf(schema.entries), source);
         editor.setReadOnly(true);
         const qint64 composedMs = total.elapsed();
         // On screen: the whole document laid out and the first page painted.

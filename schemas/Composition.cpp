@@ -3,7 +3,6 @@
 #include "editor/RichEdit.h"
 #include "store/Blob.h"
 #include "store/Tables.h"
-#include "store/TextUtils.h"
 #include "store/mojeDB.h"
 
 #include <QTextCursor>
@@ -68,17 +67,17 @@ SnippetRange appendSnippet(RichEdit &document, const QByteArray &rtf)
 
 } // namespace
 
-CompositionResult ComposeSnippets(RichEdit &document, const QStringList &entries, SnippetTextSource &source)
+CompositionResult ComposeSnippets(RichEdit &document, const QStringList &keys, SnippetTextSource &source)
 {
     CompositionResult result;
     QTextDocument &doc = *document.document();
     const bool undoWas = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
 
-    QStringList list = entries;
+    QStringList list = keys;
     for (int i = 0; i < list.size();) {
         QByteArray rtf;
-        const auto status = source.read(GetToken(2, list.at(i), KeySeparator), rtf);
+        const auto status = source.read(list.at(i), rtf);
         if (status == SnippetTextSource::Status::Failed) {
             result.complete = false;
             break;
@@ -100,10 +99,10 @@ CompositionResult ComposeSnippets(RichEdit &document, const QStringList &entries
     return result;
 }
 
-QStringList EntriesAfter(QStringList entries, const QList<int> &removedRows)
+QStringList KeysAfter(QStringList keys, const QList<int> &removedRows)
 {
     for (int row : removedRows)
-        if (row >= 0 && row < entries.size())
-            entries.removeAt(row);
-    return entries;
+        if (row >= 0 && row < keys.size())
+            keys.removeAt(row);
+    return keys;
 }

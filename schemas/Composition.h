@@ -62,11 +62,11 @@ struct CompositionResult {
 // The character that marks a numbered snippet's first line.
 inline constexpr QChar SectionSign{0x00A7};
 
-// Appends the snippets of entries (keyed item texts) to the end of document,
+// Appends the snippets of these keys, in order, to the end of document,
 // which the caller has emptied. Edits made here are kept out of the
 // document's undo history and leave it unmodified, so the user's first undo
 // never takes a composed snippet away.
-CompositionResult ComposeSnippets(RichEdit &document, const QStringList &entries, SnippetTextSource &source);
+CompositionResult ComposeSnippets(RichEdit &document, const QStringList &keys, SnippetTextSource &source);
 
-// The entries as they stand after the removals a composition reported.
-QStringList EntriesAfter(QStringList entries, const QList<int> &removedRows);
+// The keys as they stand after the removals a composition reported.
+QStringList KeysAfter(QStringList keys, const QList<int> &removedRows);

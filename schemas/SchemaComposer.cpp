@@ -6,17 +6,42 @@
 #include "schemas/SchemaListRules.h"
 #include "schemas/SchemaQueries.h"
 #include "ui/TNVXComboBox.h"
-#include "ui/WindowFont.h"
 #include "ui/mojeDialog.h"
 
 #include <QLabel>
 
+#include <utility>
+
 namespace {
+
 // The document is read-only outside a composition, also when one fails.
 struct ReadOnlyAtEnd {
     RichEdit *document;
     ~ReadOnlyAtEnd() { document->setReadOnly(true); }
 };
+
+// While the composer itself writes the document, its changes are not the
+// user's; afterwards the document holds nothing a recomposition would lose.
+class ComposingScope {
+public:
+    ComposingScope(bool &composing, bool &changed) : m_composing(composing), m_changed(changed)
+    {
+        m_was = std::exchange(m_composing, true);
+    }
+    ~ComposingScope()
+    {
+        m_composing = m_was;
+        m_changed = false;
+    }
+    ComposingScope(const ComposingScope &) = delete;
+    ComposingScope &operator=(const ComposingScope &) = delete;
+
+private:
+    bool &m_composing;
+    bool &m_changed;
+    bool m_was;
+};
+
 } // namespace
 
 SchemaComposer::SchemaComposer(QWidget *parent) : QObject(parent)
@@ -26,6 +51,7 @@ SchemaComposer::SchemaComposer(QWidget *parent) : QObject(parent)
 
     CBSchem = new TNVXComboBox(parent);
     CBSchem->setObjectName(QStringLiteral("CBSchem"));
+    CBSchem->setAccessibleName(LabelSchem->text());
     CBSchem->setSorted(true);
     CBSchem->setFixedSize(171, 22);
     CBSchem->setMaxVisibleItems(20);
@@ -35,7 +61,8 @@ SchemaComposer::SchemaComposer(QWidget *parent) : QObject(parent)
     // Not sorted: the list's order is the document's order.
     LBSchem = new SchemaListBox(parent);
     LBSchem->setObjectName(QStringLiteral("LBSchem"));
-    LBSchem->setFont(WindowFont());
+    LBSchem->setAccessibleName(QStringLiteral("Wycinki schematu"));
+    LBSchem->setChangeGuard([this] { return ConfirmRecompose(); });
 
     connect(CBSchem, &TNVXComboBox::selected, this, &SchemaComposer::CBSchemSelect);
     connect(LBSchem, &SchemaListBox::composeRequested, this, &SchemaComposer::ComposeDocument);
@@ -46,12 +73,28 @@ SchemaComposer::SchemaComposer(QWidget *parent) : QObject(parent)
 
 void SchemaComposer::setDocument(RichEdit *document, FormatToolBar *toolBar)
 {
+    if (m_document)
+        disconnect(m_document, nullptr, this, nullptr);
     m_document = document;
     m_toolBar = toolBar;
+    m_documentChanged = false;
+    // Text and format changes alike: both would be lost.
+    connect(m_document, &RichEdit::textChanged, this, &SchemaComposer::documentEdited);
 }
 
-void SchemaComposer::setSnippetList(QWidget *list, std::function<QString()> selectedEntry,
-                                    std::function<QStringList()> listedEntries)
+void SchemaComposer::documentEdited()
+{
+    if (!m_composing)
+        m_documentChanged = true;
+}
+
+bool SchemaComposer::ConfirmRecompose()
+{
+    return !m_documentChanged || AskYesNo(QString::fromUtf8(RecomposeQuestion));
+}
+
+void SchemaComposer::setSnippetList(QWidget *list, std::function<KeyedEntry()> selectedEntry,
+                                    std::function<KeyedEntries()> listedEntries)
 {
     LBSchem->setSnippetSource(list, std::move(selectedEntry));
     m_listedSnippets = std::move(listedEntries);
@@ -62,8 +105,8 @@ void SchemaComposer::LoadSchemaList()
     CBSchem->setEnabled(false);
     CBSchem->Clear();
     LBSchem->clear();
-    const QStringList entries = AllSchemaEntries();
-    for (const QString &entry : entries)
+    const KeyedEntries entries = AllSchemaEntries();
+    for (const KeyedEntry &entry : entries)
         CBSchem->AddEntry(entry);
     // Nothing is chosen until the user chooses.
     CBSchem->setCurrentIndex(-1);
@@ -71,6 +114,8 @@ void SchemaComposer::LoadSchemaList()
     emit schemasLoaded(entries);
 }
 
+// Its own question covers edits too: a changed document is not empty, and
+// an empty one holds nothing to lose.
 void SchemaComposer::CBSchemSelect()
 {
     CBSchem->userHint = CBSchem->SelectedText();
@@ -79,7 +124,7 @@ void SchemaComposer::CBSchemSelect()
         return;
     LBSchem->clear();
     m_document->setReadOnly(true);
-    m_document->clear();
+    clearDocument();
     m_toolBar->setEditingEnabled(false);
 
     const QString key = CBSchem->SelectedKey();
@@ -92,20 +137,27 @@ void SchemaComposer::CBSchemSelect()
     ComposeDocument();
 }
 
+void SchemaComposer::clearDocument()
+{
+    ComposingScope composing(m_composing, m_documentChanged);
+    m_document->clear();
+}
+
 void SchemaComposer::ComposeDocument()
 {
-    m_document->clear();
+    clearDocument();
     ClearSnippetRanges();
     if (LBSchem->count() == 0)
         return;
     m_document->setReadOnly(false);
     m_toolBar->setEditingEnabled(false);
     {
+        ComposingScope composing(m_composing, m_documentChanged);
         ReadOnlyAtEnd readOnly{m_document};
         DatabaseSnippetSource source;
-        const CompositionResult result = ComposeSnippets(*m_document, LBSchem->entries(), source);
+        const CompositionResult result = ComposeSnippets(*m_document, LBSchem->keys(), source);
         for (int row : result.removedRows)
-            delete LBSchem->takeItem(row);
+            LBSchem->removeRow(row);
         m_ranges = result.ranges;
     }
     ShowSnippetRange();
@@ -127,7 +179,9 @@ void SchemaComposer::LBSchemClick() { ShowSnippetRange(); }
 void SchemaComposer::Wstawwszystkiedoschematu1Click()
 {
     SchemaListRules::ListState state{LBSchem->entries(), LBSchem->selectedRow()};
-    if (!SchemaListRules::appendAll(state, m_listedSnippets ? m_listedSnippets() : QStringList()))
+    if (!SchemaListRules::appendAll(state, m_listedSnippets ? m_listedSnippets() : KeyedEntries()))
+        return;
+    if (!ConfirmRecompose())
         return;
     LBSchem->setEntries(state.entries, state.selected);
     ComposeDocument();
@@ -135,6 +189,8 @@ void SchemaComposer::Wstawwszystkiedoschematu1Click()
 
 void SchemaComposer::Wyczy1Click()
 {
+    if (!ConfirmRecompose())
+        return;
     LBSchem->clear();
     ComposeDocument();
 }

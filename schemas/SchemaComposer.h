@@ -4,11 +4,21 @@
 // ranges, with the commands that fill the list and build the document from
 // it. The composer owns its controls; the main window places them in its
 // left panel and hands it the document and the formatting toolbar.
+//
+// Edits are never lost silently: once the user has changed the document
+// since its last composition, a command that would rebuild it asks first
+// (ConfirmRecompose). The list commands here, the keys and drops on LBSchem
+// ask on their own; a command of another room that changes LBSchem or
+// recomposes calls the seam itself, before it changes anything:
+//   if (!composer->ConfirmRecompose())
+//       return;                        // No: list and document untouched
+//   composer->LBSchem->appendEntry(entry);
+//   composer->ComposeDocument();
 
 #include "schemas/Composition.h"
+#include "ui/KeyedEntry.h"
 
 #include <QObject>
-#include <QStringList>
 
 #include <functional>
 
@@ -33,10 +43,21 @@ public:
     void setDocument(RichEdit *document, FormatToolBar *toolBar);
     // The snippet list: where drops come from, its selected entry and all
     // its entries (for "Wstaw wszystkie do schematu").
-    void setSnippetList(QWidget *list, std::function<QString()> selectedEntry,
-                        std::function<QStringList()> listedEntries);
+    void setSnippetList(QWidget *list, std::function<KeyedEntry()> selectedEntry,
+                        std::function<KeyedEntries()> listedEntries);
 
     const SnippetRanges &snippetRanges() const { return m_ranges; }
+
+    // The question asked before edits would be lost.
+    static constexpr const char *RecomposeQuestion =
+        "Dokument został zmieniony. Odtworzyć go ze schematu i utracić zmiany?";
+    // True when the document has been changed (typed into, formatted, a file
+    // opened into it) since it was last composed, or since start.
+    bool documentChanged() const { return m_documentChanged; }
+    // Call before changing the list on the way to a recomposition. When the
+    // document has changes, asks RecomposeQuestion: true (go on) on Yes or
+    // when there is nothing to lose, false (change nothing) on No.
+    bool ConfirmRecompose();
 
 public slots:
     void LoadSchemaList();
@@ -50,11 +71,16 @@ public slots:
 
 signals:
     // LoadSchemaList read these schemas; the snippet selector shows them too.
-    void schemasLoaded(const QStringList &entries);
+    void schemasLoaded(const KeyedEntries &entries);
 
 private:
+    void documentEdited();
+    void clearDocument();
+
     RichEdit *m_document = nullptr;
     FormatToolBar *m_toolBar = nullptr;
-    std::function<QStringList()> m_listedSnippets;
+    std::function<KeyedEntries()> m_listedSnippets;
     SnippetRanges m_ranges;
+    bool m_composing = false;
+    bool m_documentChanged = false;
 };

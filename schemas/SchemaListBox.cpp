@@ -1,64 +1,28 @@
 #include "schemas/SchemaListBox.h"
 
 #include "schemas/SchemaListRules.h"
-#include "store/TextUtils.h"
 
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
 using namespace SchemaListRules;
 
-SchemaListBox::SchemaListBox(QWidget *parent) : QListWidget(parent)
+SchemaListBox::SchemaListBox(QWidget *parent) : KeyedListBox(parent)
 {
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformItemSizes(true);
-    setDragEnabled(true);
-    setAcceptDrops(true);
-    setDragDropMode(QAbstractItemView::DragDrop);
-    setDefaultDropAction(Qt::CopyAction);
-    // The list draws its own insertion line.
-    setDropIndicatorShown(false);
+    // Drags start here or in the snippet list; nothing else may change the
+    // document's order.
+    setDropFilter([this](const QObject *source) {
+        return source && (source == this || source == m_snippetSource);
+    });
 }
 
-QStringList SchemaListBox::entries() const
-{
-    QStringList out;
-    out.reserve(count());
-    for (int i = 0; i < count(); ++i)
-        out << item(i)->text();
-    return out;
-}
-
-void SchemaListBox::setEntries(const QStringList &entries, int selectedRow)
-{
-    const QSignalBlocker quiet(this);
-    clear();
-    addItems(entries);
-    if (selectedRow >= 0 && selectedRow < count())
-        setCurrentRow(selectedRow);
-    else
-        setCurrentRow(-1);
-}
-
-int SchemaListBox::selectedRow() const
-{
-    const QList<QListWidgetItem *> items = selectedItems();
-    return items.isEmpty() ? -1 : row(items.first());
-}
-
-QString SchemaListBox::selectedKey() const
-{
-    const int r = selectedRow();
-    return r < 0 ? QString() : GetToken(2, item(r)->text(), KeySeparator);
-}
-
-void SchemaListBox::setSnippetSource(QWidget *source, std::function<QString()> selectedEntry)
+void SchemaListBox::setSnippetSource(QWidget *source, std::function<KeyedEntry()> selectedEntry)
 {
     m_snippetSource = source;
     m_selectedSnippet = std::move(selectedEntry);
 }
+
+void SchemaListBox::setChangeGuard(std::function<bool()> mayChange) { m_mayChange = std::move(mayChange); }
 
 int SchemaListBox::dropTargetAt(const QPoint &pos) const
 {
@@ -79,6 +43,10 @@ void SchemaListBox::LBSchemKeyDown(QKeyEvent *event)
     }
     ListState state{entries(), selectedRow()};
     const KeyOutcome outcome = applyKey(state, key, event->modifiers() & Qt::ControlModifier);
+    if (outcome.compose && !mayChange()) {
+        event->accept();
+        return;
+    }
     if (outcome.showRangeFirst)
         emit showRangeRequested();
     if (outcome.consumed) {
@@ -88,7 +56,7 @@ void SchemaListBox::LBSchemKeyDown(QKeyEvent *event)
     if (outcome.compose)
         emit composeRequested();
     if (!outcome.consumed)
-        QListWidget::keyPressEvent(event);
+        KeyedListBox::keyPressEvent(event);
 }
 
 void SchemaListBox::LBSchemDragOver(const QPoint &pos)
@@ -99,14 +67,14 @@ void SchemaListBox::LBSchemDragOver(const QPoint &pos)
 
 void SchemaListBox::LBSchemDragDrop(QObject *source, const QPoint &pos)
 {
+    if (!acceptsDropFrom(source))
+        return;
     const int target = dropTargetAt(pos);
     ListState state{entries(), selectedRow()};
-    bool changed = false;
-    if (source && source == m_snippetSource)
-        changed = dropSnippet(state, target, m_selectedSnippet ? m_selectedSnippet() : QString());
-    else
-        changed = moveSelected(state, target);
-    if (!changed)
+    const bool changed = source == m_snippetSource
+                             ? dropSnippet(state, target, m_selectedSnippet ? m_selectedSnippet() : KeyedEntry())
+                             : moveSelected(state, target);
+    if (!changed || !mayChange())
         return;
     setEntries(state.entries, state.selected);
     emit composeRequested();
@@ -114,42 +82,15 @@ void SchemaListBox::LBSchemDragDrop(QObject *source, const QPoint &pos)
 
 void SchemaListBox::keyPressEvent(QKeyEvent *event) { LBSchemKeyDown(event); }
 
-void SchemaListBox::dragEnterEvent(QDragEnterEvent *event)
-{
-    // Every source is welcome; only the two lists start drags.
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    LBSchemDragOver(event->position().toPoint());
-}
-
-void SchemaListBox::dragMoveEvent(QDragMoveEvent *event)
-{
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    LBSchemDragOver(event->position().toPoint());
-}
-
-void SchemaListBox::dragLeaveEvent(QDragLeaveEvent *event)
+void SchemaListBox::dragEnded()
 {
     m_dragTarget = -1;
     viewport()->update();
-    event->accept();
-}
-
-void SchemaListBox::dropEvent(QDropEvent *event)
-{
-    // A copy, never a move: the view that started the drag must not remove
-    // its own items afterwards; the rules here decide what moves.
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    m_dragTarget = -1;
-    viewport()->update();
-    LBSchemDragDrop(event->source(), event->position().toPoint());
 }
 
 void SchemaListBox::paintEvent(QPaintEvent *event)
 {
-    QListWidget::paintEvent(event);
+    KeyedListBox::paintEvent(event);
     if (m_dragTarget < 0)
         return;
     // Along the top of the target row; below the last entry, along its bottom.

@@ -1,29 +1,28 @@
 #pragma once
-// The schema list LBSchem: the snippets of the document in document order.
-// Each item's text is a keyed entry (title, separator, key); the item
-// delegate draws the title only. The list rearranges itself under Ctrl+Up,
-// Ctrl+Down and Delete and takes drops from the snippet list and from
-// itself, drawing an insertion line while something is dragged over it; the
-// composer rebuilds the document when it says so.
+// The schema list LBSchem: the snippets of the document in document order,
+// as keyed entries (ui/KeyedListBox.h). The list rearranges itself under
+// Ctrl+Up, Ctrl+Down and Delete and takes drops from the snippet list and
+// from itself only, drawing an insertion line while such a drag is over it;
+// the composer rebuilds the document when it says so.
+//
+// Before any of these changes the list asks its change guard (the composer
+// asks the user when the document has edits a recomposition would lose);
+// when the guard says no, the list and the document stay as they are.
 
-#include <QListWidget>
+#include "ui/KeyedListBox.h"
 
 #include <functional>
 
-class SchemaListBox : public QListWidget {
+class SchemaListBox : public KeyedListBox {
     Q_OBJECT
 public:
     explicit SchemaListBox(QWidget *parent = nullptr);
 
-    QStringList entries() const;
-    // Replaces the entries and selects row (none when out of range).
-    void setEntries(const QStringList &entries, int selectedRow);
-    int selectedRow() const;  // -1 when none
-    QString selectedKey() const;
-
     // The snippet list that drops come from, and how to read its selected
     // entry (empty when none) when a drag from it ends here.
-    void setSnippetSource(QWidget *source, std::function<QString()> selectedEntry);
+    void setSnippetSource(QWidget *source, std::function<KeyedEntry()> selectedEntry);
+    // Asked before the list changes on a key or a drop; false keeps it.
+    void setChangeGuard(std::function<bool()> mayChange);
 
     // Where a drop at pos lands: the row under it, or the end below the last.
     int dropTargetAt(const QPoint &pos) const;
@@ -40,14 +39,16 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
+    void draggedOver(const QPoint &pos) override { LBSchemDragOver(pos); }
+    void dragEnded() override;
+    void dropped(QObject *source, const QPoint &pos) override { LBSchemDragDrop(source, pos); }
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    bool mayChange() const { return !m_mayChange || m_mayChange(); }
+
     QWidget *m_snippetSource = nullptr;
-    std::function<QString()> m_selectedSnippet;
+    std::function<KeyedEntry()> m_selectedSnippet;
+    std::function<bool()> m_mayChange;
     int m_dragTarget = -1;
 };

@@ -38,7 +38,7 @@ int dropTarget(int rowUnderMouse, int count)
     return rowUnderMouse < 0 || rowUnderMouse > count ? count : rowUnderMouse;
 }
 
-bool dropSnippet(ListState &state, int target, const QString &snippetEntry)
+bool dropSnippet(ListState &state, int target, const KeyedEntry &snippetEntry)
 {
     if (snippetEntry.isEmpty())
         return false;
@@ -68,11 +68,11 @@ bool moveSelected(ListState &state, int target)
     return true;
 }
 
-bool appendAll(ListState &state, const QStringList &snippetEntries)
+bool appendAll(ListState &state, const KeyedEntries &snippetEntries)
 {
     if (snippetEntries.isEmpty())
         return false;
-    for (const QString &entry : snippetEntries)
+    for (const KeyedEntry &entry : snippetEntries)
         if (!state.entries.contains(entry))
             state.entries.append(entry);
     return true;

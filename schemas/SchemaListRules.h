@@ -3,15 +3,14 @@
 // Pure functions over the list's entries and its selected row, so every rule
 // can be checked without a window; the list box applies the outcome.
 
-#include <QString>
-#include <QStringList>
+#include "ui/KeyedEntry.h"
 
 namespace SchemaListRules {
 
 // The list as the rules see it: its entries in document order and the
 // selected row (-1 when none).
 struct ListState {
-    QStringList entries;
+    KeyedEntries entries;
     int selected = -1;
     bool operator==(const ListState &) const = default;
 };
@@ -36,7 +35,7 @@ int dropTarget(int rowUnderMouse, int count);
 
 // A snippet from the snippet list inserted at target and selected. False
 // (nothing changes) when no snippet entry was given.
-bool dropSnippet(ListState &state, int target, const QString &snippetEntry);
+bool dropSnippet(ListState &state, int target, const KeyedEntry &snippetEntry);
 
 // The selected entry moved to target: a copy is inserted there and the
 // original removed, so the entry lands just above the row that was under the
@@ -44,8 +43,9 @@ bool dropSnippet(ListState &state, int target, const QString &snippetEntry);
 // compose); true otherwise, also when the entry stays where it was.
 bool moveSelected(ListState &state, int target);
 
-// Appends every snippet entry the list does not hold yet, in the given order.
-// False when there is nothing to insert from (no composition needed).
-bool appendAll(ListState &state, const QStringList &snippetEntries);
+// Appends every snippet entry the list does not hold yet (same title and
+// key), in the given order. False when there is nothing to insert from (no
+// composition needed).
+bool appendAll(ListState &state, const KeyedEntries &snippetEntries);
 
 } // namespace SchemaListRules

@@ -5,24 +5,13 @@
 #include "store/TextUtils.h"
 #include "store/mojeDB.h"
 
-namespace {
-
-// Commits the shared transaction when the scope ends, also when a failure
-// leaves it: a read must not keep the transaction open.
-QString entry(const QString &title, const QString &key)
+KeyedEntries AllSchemaEntries()
 {
-    return title + KeySeparator + key;
-}
-
-} // namespace
-
-QStringList AllSchemaEntries()
-{
-    QStringList entries;
+    KeyedEntries entries;
     QueryPtr q = OpenQuery(QString::fromLatin1(Sql::AllSchemas));
     for (q->first(); !q->eof(); q->next())
-        entries << entry(FieldText(q->fieldByName(QStringLiteral("tytul"))),
-                         FieldText(q->fieldByName(QStringLiteral("gid"))));
+        entries << KeyedEntry{FieldText(q->fieldByName(QStringLiteral("tytul"))),
+                              FieldText(q->fieldByName(QStringLiteral("gid")))};
     return entries;
 }
 
@@ -66,7 +55,7 @@ StoredSchema ReadStoredSchema(const QString &schemaKey)
             ++schema.skipped;
             continue;
         }
-        schema.entries << entry(FieldText(titles->fieldByName(QStringLiteral("tytul"))), key);
+        schema.entries << KeyedEntry{FieldText(titles->fieldByName(QStringLiteral("tytul"))), key};
     }
     return schema;
 }

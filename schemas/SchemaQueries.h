@@ -2,14 +2,16 @@
 // What the schema list reads from the database: the schemas for both
 // selectors, and a stored schema turned into list entries.
 
+#include "ui/KeyedEntry.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// Every schema as a keyed item text (title, separator, key), in the order
-// the database returns them. The read stays in the shared transaction, which
-// the next commit (at the latest the one at close) ends.
-QStringList AllSchemaEntries();
+// Every schema (title, key), in the order the database returns them. The
+// read stays in the shared transaction, which the next commit (at the latest
+// the one at close) ends.
+KeyedEntries AllSchemaEntries();
 
 // A schema's stored content split into keys: CR LF, CR or LF end a line; a
 // final line end adds no empty line.
@@ -17,7 +19,7 @@ QStringList SplitSchemaContent(const QByteArray &content);
 
 struct StoredSchema {
     bool found = false;       // the schema row exists
-    QStringList entries;      // one per key whose snippet still exists, in stored order
+    KeyedEntries entries;     // one per key whose snippet still exists, in stored order
     int skipped = 0;          // keys whose snippet is gone
 };
 

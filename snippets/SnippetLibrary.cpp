@@ -2,8 +2,8 @@
 
 #include "editor/RichEdit.h"
 #include "snippets/SnippetListBox.h"
+#include "store/Failure.h"
 #include "ui/TNVXComboBox.h"
-#include "ui/WindowFont.h"
 
 #include <QLabel>
 
@@ -14,36 +14,38 @@ SnippetLibrary::SnippetLibrary(QWidget *parent) : QObject(parent)
 
     CBWyc = new TNVXComboBox(parent);
     CBWyc->setObjectName(QStringLiteral("CBWyc"));
+    CBWyc->setAccessibleName(LabelWyc->text());
     CBWyc->setSorted(true);
     CBWyc->setFixedSize(171, 22);
     CBWyc->setMaxVisibleItems(20);
     // Filled with the schemas at start, which also enables it.
     CBWyc->setEnabled(false);
 
-    ItemDrawer = new LBDrawItem(this);
     LBWyc = new SnippetListBox(parent);
     LBWyc->setObjectName(QStringLiteral("LBWyc"));
-    LBWyc->setFont(WindowFont());
-    LBWyc->setItemDelegate(ItemDrawer);
+    LBWyc->setAccessibleName(QStringLiteral("Wycinki"));
 
     REWyc = new RichEdit(parent);
     REWyc->setObjectName(QStringLiteral("REWyc"));
+    REWyc->setAccessibleName(QStringLiteral("Podgląd wycinka"));
 
     connect(CBWyc, &TNVXComboBox::selected, this, &SnippetLibrary::CBWycSelect);
     connect(LBWyc, &SnippetListBox::pressedOn, this, &SnippetLibrary::LBWycMouseDown);
+    // The mouse moves the current row before it selects: follow the selection.
+    connect(LBWyc, &SnippetListBox::itemSelectionChanged, this, &SnippetLibrary::LBWycMouseDown);
     connect(LBWyc, &SnippetListBox::renameRequested, this, &SnippetLibrary::renameRequested);
 }
 
-QString SnippetLibrary::selectedSnippetEntry() const { return LBWyc->selectedEntry(); }
+KeyedEntry SnippetLibrary::selectedSnippetEntry() const { return LBWyc->selectedEntry(); }
 
-QStringList SnippetLibrary::listedSnippetEntries() const { return LBWyc->entries(); }
+KeyedEntries SnippetLibrary::listedSnippetEntries() const { return LBWyc->entries(); }
 
-void SnippetLibrary::ShowSchemaSelector(const QStringList &entries)
+void SnippetLibrary::ShowSchemaSelector(const KeyedEntries &entries)
 {
     CBWyc->setEnabled(false);
     CBWyc->Clear();
     LBWyc->clear();
-    for (const QString &entry : entries)
+    for (const KeyedEntry &entry : entries)
         CBWyc->AddEntry(entry);
     CBWyc->setCurrentIndex(-1);
     CBWyc->setEnabled(!entries.isEmpty());
@@ -54,9 +56,11 @@ void SnippetLibrary::ShowSchemaSelector(const QStringList &entries)
 void SnippetLibrary::switchMode(BrowseMode mode, const QString &caption)
 {
     m_mode = mode;
+    emit modeChanged(mode);
     LabelWyc->setText(caption);
+    CBWyc->setAccessibleName(caption);
     CBWyc->Clear();
-    for (const QString &entry : SelectorEntries(mode))
+    for (const KeyedEntry &entry : SelectorEntries(mode))
         CBWyc->AddEntry(entry);
     CBWyc->RememberItems();
     CBWyc->setCurrentIndex(-1);
@@ -80,17 +84,29 @@ void SnippetLibrary::CBWycSelect()
     const QString key = CBWyc->SelectedKey();
     if (key.isEmpty())
         return;
-    LBWyc->setEntries(SnippetEntries(m_mode, key), remembered);
+    LBWyc->fill(SnippetEntries(m_mode, key), remembered);
 }
 
+// Runs from the list's own signals, inside its mouse and key handling: a
+// failure is shown here and never thrown back through the list.
 void SnippetLibrary::LBWycMouseDown()
 {
     const QString key = LBWyc->selectedKey();
     if (key.isEmpty())
         return;
-    const QByteArray text = SnippetText(key);
-    if (text.isEmpty())
+    // Cleared first: whatever fails below, the preview never shows one
+    // snippet under another one's selection.
+    REWyc->clear();
+    try {
+        const QByteArray text = SnippetText(key);
+        if (!text.isEmpty())
+            REWyc->loadRtf(text);
+    } catch (const SilentAbort &) {
+        // The read failure has been shown already.
+    } catch (const StoreError &error) {
+        ReportFailure(error.text());
+    } catch (const RichEditError &error) {
         REWyc->clear();
-    else
-        REWyc->loadRtf(text);
+        ReportFailure(error.text());
+    }
 }

@@ -3,13 +3,21 @@
 // (LabelWyc, CBWyc), the list itself (LBWyc) and the preview (REWyc), with
 // the commands that browse snippets by schema or by group. The library owns
 // its controls; the main window places them in its left panel.
+//
+// The library is the one owner of the browsing mode: whichever path switches
+// it (the menu, or a command calling Wybierajwgschematw1Click or
+// Wybierajwggrup1Click), modeChanged() tells the menu's radio items.
+//
+// Commands that change snippets or selector entries work on the controls
+// directly: LBWyc (SnippetListBox: addEntry, renameKey, removeKey,
+// selectedEntry, selectKey) and CBWyc (TNVXComboBox: AddEntry, RenameKey,
+// RemoveKey, SelectedKey, SelectKey), then call CBWycSelect() where a reload
+// is wanted.
 
 #include "snippets/SnippetQueries.h"
 
 #include <QObject>
-#include <QStringList>
 
-class LBDrawItem;
 class QLabel;
 class QWidget;
 class RichEdit;
@@ -27,26 +35,27 @@ public:
     TNVXComboBox *CBWyc = nullptr;
     SnippetListBox *LBWyc = nullptr;
     RichEdit *REWyc = nullptr;
-    // Draws the entries of LBWyc, and of the schema list when given to it.
-    LBDrawItem *ItemDrawer = nullptr;
 
     // What the selector lists: schemas (the default) or snippet groups.
     BrowseMode mode() const { return m_mode; }
-    QString selectedSnippetEntry() const;
-    QStringList listedSnippetEntries() const;
+    KeyedEntry selectedSnippetEntry() const;
+    KeyedEntries listedSnippetEntries() const;
 
 public slots:
     void Wybierajwgschematw1Click();
     void Wybierajwggrup1Click();
     void CBWycSelect();
+    // Shows the selected snippet in the preview; also when the selection
+    // moves by keyboard. A snippet that cannot be shown leaves it empty.
     void LBWycMouseDown();
     // The schemas read at start: the selector in schema mode shows them,
     // enabled when there is at least one.
-    void ShowSchemaSelector(const QStringList &entries);
+    void ShowSchemaSelector(const KeyedEntries &entries);
 
 signals:
     // Enter or a double click on the list: rename the selected snippet.
     void renameRequested();
+    void modeChanged(BrowseMode mode);
 
 private:
     void switchMode(BrowseMode mode, const QString &caption);

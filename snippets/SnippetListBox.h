@@ -1,39 +1,31 @@
 #pragma once
-// The snippet list LBWyc: keyed entries (title, separator, key) kept in
-// title order, one selected, drawn by LBDrawItem (the title only, 13 pixels
-// a row). A press shows the snippet in the preview; Enter and a double click
-// ask for a rename; pressing and moving the mouse starts a drag.
+// The snippet list LBWyc: keyed entries (ui/KeyedListBox.h) kept in title
+// order (KeyedEntryLess), one selected, 13 pixels a row. A press shows the
+// snippet in the preview; Enter and a double click ask for a rename;
+// pressing and moving the mouse starts a drag (a copy: the entry stays).
+//
+// For commands: fill() replaces the list sorted; addEntry() puts a new
+// snippet at its sorted place; renameKey(), removeKey(), selectedEntry()
+// and selectKey() come from KeyedListBox. The list takes no drops until it
+// is given a drop filter (setDropFilter).
 
-#include <QListWidget>
-#include <QStyledItemDelegate>
+#include "ui/KeyedListBox.h"
 
-// Draws the display text of a keyed entry, never its key: the row filled in
-// the list's colours for its state, the title at the row's left and top
-// edge, clipped to the row. Shared by the snippet and the schema list.
-class LBDrawItem : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    static constexpr int ItemHeight = 13;
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-};
-
-class SnippetListBox : public QListWidget {
+class SnippetListBox : public KeyedListBox {
     Q_OBJECT
 public:
     explicit SnippetListBox(QWidget *parent = nullptr);
 
-    QStringList entries() const;
-    // Replaces the entries (sorted here) and selects the one with key, if listed.
-    void setEntries(QStringList entries, const QString &selectKey);
+    // Replaces the entries (sorted here) and selects the one with
+    // keyToSelect, if listed; nothing selected otherwise.
+    void fill(KeyedEntries entries, const QString &keyToSelect);
     // Inserts one entry at its sorted place; returns its row.
-    int addEntry(const QString &entry);
-    QString selectedEntry() const; // empty when none
-    QString selectedKey() const;
+    int addEntry(const KeyedEntry &entry);
 
 signals:
-    void pressedOn();        // a mouse button went down; the selection has moved
+    // A mouse button went down and left the selection as it was (a press
+    // that moves the selection is told by itemSelectionChanged).
+    void pressedOn();
     void renameRequested();  // Enter or a double click
 
 protected:

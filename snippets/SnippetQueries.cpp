@@ -5,33 +5,33 @@
 #include "store/TextUtils.h"
 #include "store/mojeDB.h"
 
-QStringList SelectorEntries(BrowseMode mode)
+KeyedEntries SelectorEntries(BrowseMode mode)
 {
     CommitOnScopeExit commit;
-    QStringList entries;
+    KeyedEntries entries;
     const bool byGroup = mode == BrowseMode::ByGroup;
     QueryPtr q = OpenQuery(QString::fromLatin1(byGroup ? Sql::AllSnippetGroups : Sql::SchemaTitlesForSnippets));
     for (q->first(); !q->eof(); q->next()) {
         if (byGroup) {
             // Group keys may have been stored padded; the snippets name them bare.
-            entries << FieldText(q->fieldByName(QStringLiteral("grupa"))) + KeySeparator
-                           + q->fieldByName(QStringLiteral("gid")).asString().trimmed();
+            entries << KeyedEntry{FieldText(q->fieldByName(QStringLiteral("grupa"))),
+                                  q->fieldByName(QStringLiteral("gid")).asString().trimmed()};
         } else {
-            entries << FieldText(q->fieldByName(QStringLiteral("tytul"))) + KeySeparator
-                           + FieldText(q->fieldByName(QStringLiteral("gid")));
+            entries << KeyedEntry{FieldText(q->fieldByName(QStringLiteral("tytul"))),
+                                  FieldText(q->fieldByName(QStringLiteral("gid")))};
         }
     }
     return entries;
 }
 
-QStringList SnippetEntries(BrowseMode mode, const QString &selectorKey)
+KeyedEntries SnippetEntries(BrowseMode mode, const QString &selectorKey)
 {
     CommitOnScopeExit commit;
-    QStringList entries;
+    KeyedEntries entries;
     QueryPtr q = OpenQuery(Sql::SnippetsOfList(mode == BrowseMode::ByGroup), {selectorKey});
     for (q->first(); !q->eof(); q->next())
-        entries << FieldText(q->fieldByName(QStringLiteral("tytul"))) + KeySeparator
-                       + FieldText(q->fieldByName(QStringLiteral("gid")));
+        entries << KeyedEntry{FieldText(q->fieldByName(QStringLiteral("tytul"))),
+                              FieldText(q->fieldByName(QStringLiteral("gid")))};
     return entries;
 }
 

@@ -3,20 +3,21 @@
 // the shared transaction before it returns, also when the read fails; a
 // failed read is shown and ends the command (SilentAbort).
 
+#include "ui/KeyedEntry.h"
+
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 enum class BrowseMode { BySchema, ByGroup };
 
 // The selector's entries for a mode: schemas (title, key) or snippet groups
-// (name, key without surrounding blanks), as keyed item texts in the order
-// the database returns them.
-QStringList SelectorEntries(BrowseMode mode);
+// (name, key without surrounding blanks), in the order the database returns
+// them.
+KeyedEntries SelectorEntries(BrowseMode mode);
 
 // The snippets filed under a schema (by schema) or attached to a group (by
-// group), as keyed item texts.
-QStringList SnippetEntries(BrowseMode mode, const QString &selectorKey);
+// group).
+KeyedEntries SnippetEntries(BrowseMode mode, const QString &selectorKey);
 
 // A snippet's rich text; empty when the row is gone or holds none.
 QByteArray SnippetText(const QString &snippetKey);

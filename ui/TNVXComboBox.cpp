@@ -1,10 +1,9 @@
 #include "ui/TNVXComboBox.h"
 
-#include "store/TextUtils.h"
+#include "ui/LBDrawItem.h"
 #include "ui/mojeDialog.h"
 
 #include <QAbstractItemView>
-#include <QCollator>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
@@ -14,20 +13,17 @@
 
 namespace {
 
-constexpr int kItemHeight = 16;
 constexpr int kVisibleRows = 20;
 
 QString upper(const QString &text) { return QLocale().toUpper(text); }
 
-// Sorted lists compare whole entries, case-insensitively, in the user's language.
-int compareEntries(const QString &a, const QString &b)
+// The entries as the older clients held them: one joined text per line.
+QString joinedLines(const KeyedEntries &entries)
 {
-    static const QCollator collator = [] {
-        QCollator c{QLocale()};
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator.compare(a, b);
+    QStringList lines;
+    for (const KeyedEntry &e : entries)
+        lines << e.joined();
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The list drops below the face, never over it, so the find text typed on
@@ -53,30 +49,29 @@ TNVXComboBox::TNVXComboBox(QWidget *parent)
     style->setParent(this);
     setStyle(style);
     setMaxVisibleItems(kVisibleRows);
-    setItemDelegate(new EntryDelegate(this));
+    setItemDelegate(new LBDrawItem(LBDrawItem::ComboRow, this));
     setMouseTracking(true);
     view()->installEventFilter(this);
     connect(this, &QComboBox::activated, this, &TNVXComboBox::selected);
 }
 
-QString TNVXComboBox::EntryText(const QString &entry)
+KeyedEntry TNVXComboBox::ItemEntry(int index) const
 {
-    return entry.contains(KeySeparator) ? GetToken(1, entry, KeySeparator) : entry;
+    if (index < 0 || index >= count())
+        return {};
+    return {itemText(index), itemData(index, KeyedEntry::KeyRole).toString()};
 }
 
-QString TNVXComboBox::EntryKey(const QString &entry) { return GetToken(2, entry, KeySeparator); }
-
-QString TNVXComboBox::ItemEntry(int index) const { return itemData(index, EntryRole).toString(); }
-
-QStringList TNVXComboBox::Items() const
+KeyedEntries TNVXComboBox::Items() const
 {
-    QStringList out;
+    KeyedEntries out;
+    out.reserve(count());
     for (int i = 0; i < count(); ++i)
         out << ItemEntry(i);
     return out;
 }
 
-void TNVXComboBox::insertVisible(const QString &entry)
+void TNVXComboBox::insertVisible(const KeyedEntry &entry)
 {
     int at = count();
     if (m_sorted) {
@@ -85,7 +80,7 @@ void TNVXComboBox::insertVisible(const QString &entry)
         int low = 0;
         while (low < at) {
             const int mid = low + (at - low) / 2;
-            if (compareEntries(ItemEntry(mid), entry) <= 0)
+            if (!KeyedEntryLess(entry, ItemEntry(mid)))
                 low = mid + 1;
             else
                 at = mid;
@@ -94,22 +89,29 @@ void TNVXComboBox::insertVisible(const QString &entry)
     // The toolkit selects the first entry put into an empty list; this list
     // keeps "nothing selected" until someone selects.
     const bool noneSelected = currentIndex() < 0;
-    insertItem(at, EntryText(entry), entry);
+    insertItem(at, entry.title, entry.key);
     if (noneSelected)
         setCurrentIndex(-1);
 }
 
-void TNVXComboBox::setVisibleItems(const QStringList &entries)
+void TNVXComboBox::setVisibleItems(const KeyedEntries &entries)
 {
     QComboBox::clear();
-    for (const QString &e : entries)
+    for (const KeyedEntry &e : entries)
         insertVisible(e);
 }
 
-void TNVXComboBox::AddEntry(const QString &entry)
+// The filter looks at the whole entry, key included, as the older clients
+// did: a typed digit may match a key.
+bool TNVXComboBox::matchesFind(const KeyedEntry &entry) const
+{
+    return upper(entry.joined()).contains(m_findText);
+}
+
+void TNVXComboBox::AddEntry(const KeyedEntry &entry)
 {
     m_full.append(entry);
-    if (m_findText.isEmpty() || upper(entry).contains(m_findText))
+    if (m_findText.isEmpty() || matchesFind(entry))
         insertVisible(entry);
 }
 
@@ -121,6 +123,11 @@ void TNVXComboBox::Clear()
 {
     QComboBox::clear();
     m_full.clear();
+    // A find text left from typing would hide every entry of the refill
+    // that does not match it, with nothing on the face to say why.
+    m_findText.clear();
+    m_showFindBox = false;
+    update();
 }
 
 void TNVXComboBox::DeleteSelected()
@@ -130,25 +137,57 @@ void TNVXComboBox::DeleteSelected()
         return;
     // An entry missing from the full list still leaves the visible list.
     m_full.removeOne(ItemEntry(i));
-    removeItem(i);
+    removeVisible(i);
 }
 
-QString TNVXComboBox::SelectedText() const
+// The toolkit would select a neighbour of a removed selected entry; the
+// selection goes with the entry.
+void TNVXComboBox::removeVisible(int index)
 {
-    return currentIndex() < 0 ? QString() : EntryText(ItemEntry(currentIndex()));
+    const bool wasSelected = index == currentIndex();
+    removeItem(index);
+    if (wasSelected)
+        setCurrentIndex(-1);
 }
 
-QString TNVXComboBox::SelectedKey() const
+int TNVXComboBox::RenameKey(const QString &key, const QString &title)
 {
-    return currentIndex() < 0 ? QString() : EntryKey(ItemEntry(currentIndex()));
+    for (KeyedEntry &e : m_full)
+        if (e.key == key)
+            e.title = title;
+    int renamed = 0;
+    for (int i = IndexOfKey(key); i >= 0 && i < count(); ++i) {
+        if (ItemEntry(i).key == key) {
+            setItemText(i, title);
+            ++renamed;
+        }
+    }
+    return renamed;
 }
+
+int TNVXComboBox::RemoveKey(const QString &key)
+{
+    m_full.removeIf([&key](const KeyedEntry &e) { return e.key == key; });
+    int removed = 0;
+    for (int i = IndexOfKey(key); i >= 0; i = IndexOfKey(key)) {
+        removeVisible(i);
+        ++removed;
+    }
+    return removed;
+}
+
+KeyedEntry TNVXComboBox::SelectedEntry() const { return ItemEntry(currentIndex()); }
+
+QString TNVXComboBox::SelectedText() const { return SelectedEntry().title; }
+
+QString TNVXComboBox::SelectedKey() const { return SelectedEntry().key; }
 
 int TNVXComboBox::IndexOfKey(const QString &key) const
 {
     if (key.isEmpty())
         return -1;
     for (int i = 0; i < count(); ++i)
-        if (EntryKey(ItemEntry(i)) == key)
+        if (itemData(i, KeyedEntry::KeyRole).toString() == key)
             return i;
     return -1;
 }
@@ -157,7 +196,7 @@ int TNVXComboBox::SelectKey(const QString &key)
 {
     int i = IndexOfKey(key);
     // A filter may hide the entry: show the full list again when it holds the key.
-    if (i == -1 && count() < m_full.size() && m_full.join(QLatin1Char('\n')).contains(key)) {
+    if (i == -1 && count() < m_full.size() && joinedLines(m_full).contains(key)) {
         RestoreItems();
         i = IndexOfKey(key);
     }
@@ -167,9 +206,9 @@ int TNVXComboBox::SelectKey(const QString &key)
 
 void TNVXComboBox::filterVisible()
 {
-    QStringList kept;
-    for (const QString &e : Items())
-        if (upper(e).contains(m_findText))
+    KeyedEntries kept;
+    for (const KeyedEntry &e : Items())
+        if (matchesFind(e))
             kept << e;
     setVisibleItems(kept);
 }
@@ -268,13 +307,20 @@ void TNVXComboBox::paintEvent(QPaintEvent *event)
     p.drawText(QRect(QPoint(2, 3), box.bottomRight()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_findText);
 }
 
-void TNVXComboBox::mouseMoveEvent(QMouseEvent *event)
+QString TNVXComboBox::HintText() const
 {
     const QString text = SelectedText();
-    if (fontMetrics().horizontalAdvance(text) > width() - height())
-        setToolTip(userHint.isEmpty() ? text : text + QLatin1Char('\n') + userHint);
-    else
-        setToolTip(userHint);
+    const bool cutOff = fontMetrics().horizontalAdvance(text) > width() - height();
+    // The selectors keep the selected title as their own hint: a cut-off
+    // title is then shown once, not twice.
+    if (!cutOff || text == userHint)
+        return userHint;
+    return userHint.isEmpty() ? text : text + QLatin1Char('\n') + userHint;
+}
+
+void TNVXComboBox::mouseMoveEvent(QMouseEvent *event)
+{
+    setToolTip(HintText());
     QComboBox::mouseMoveEvent(event);
 }
 
@@ -320,14 +366,4 @@ void TNVXComboBox::hidePopup()
     }
     m_showFindBox = false;
     update();
-}
-
-QString EntryDelegate::displayText(const QVariant &value, const QLocale &locale) const
-{
-    return QStyledItemDelegate::displayText(TNVXComboBox::EntryText(value.toString()), locale);
-}
-
-QSize EntryDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), kItemHeight);
 }

@@ -1,37 +1,46 @@
 #pragma once
-// A drop-down list whose entries carry a hidden key after their visible text
-// (visible text + KeySeparator + key). Typing filters the list to the entries
-// that contain the typed text; the control can widen itself while open.
+// A drop-down list of keyed entries (ui/KeyedEntry.h): each item shows the
+// entry's title and keeps its key in the item data. Typing filters the list
+// to the entries whose joined text (title and key) contains the typed text;
+// the control can widen itself while open. A sorted box orders its entries
+// with KeyedEntryLess (Polish order of titles, then keys).
 //
-// Fill it with Clear(), AddEntry() per row, RememberItems(); read it with
-// SelectedText()/SelectedKey(); react to the user's choice with selected().
+// Fill it with Clear(), AddEntry() per row, RememberItems(); Clear() also
+// drops a find text left from typing, so a refill never hides entries.
+// Read it with SelectedEntry()/SelectedText()/SelectedKey(); choose with
+// SelectKey(); react to the user's choice with selected().
+// Commands that change a record change its entry in place:
+//   box->RenameKey(key, title)   every entry of that key, shown and full list
+//   box->RemoveKey(key)          every entry of that key, shown and full list
+// The shown entries keep their places; the next refill sorts them again.
+
+#include "ui/KeyedEntry.h"
 
 #include <QComboBox>
 #include <QStringList>
-#include <QStyledItemDelegate>
 
 class TNVXComboBox : public QComboBox {
     Q_OBJECT
 public:
-    // The whole entry of a row (the display role holds field 1 only).
-    static constexpr int EntryRole = Qt::UserRole;
-
     explicit TNVXComboBox(QWidget *parent = nullptr);
 
-    void AddEntry(const QString &entry);
+    void AddEntry(const KeyedEntry &entry);
     void RememberItems();       // full list := visible items
     void RestoreItems();        // visible items := full list
-    void Clear();               // text, visible items and full list; the find text stays
+    void Clear();               // text, visible items, full list and find text
     void DeleteSelected();
+    int RenameKey(const QString &key, const QString &title); // returns the shown entries renamed
+    int RemoveKey(const QString &key);                       // returns the shown entries removed
+    KeyedEntry SelectedEntry() const; // empty when nothing is selected
     QString SelectedText() const;
     QString SelectedKey() const;
     int IndexOfKey(const QString &key) const;
     int SelectKey(const QString &key);
 
-    QStringList Items() const;  // the visible entries, keys included
-    QStringList FullList() const { return m_full; }
+    KeyedEntries Items() const;  // the visible entries
+    KeyedEntries FullList() const { return m_full; }
     QString FindText() const { return m_findText; }
-    QString ItemEntry(int index) const;
+    KeyedEntry ItemEntry(int index) const;
 
     QString userHint;
     bool alwaysAddToFindText = false;
@@ -40,9 +49,9 @@ public:
     void setSorted(bool sorted) { m_sorted = sorted; }
     bool sorted() const { return m_sorted; }
 
-    // Field 1 (before the first separator) and field 2 of an entry.
-    static QString EntryText(const QString &entry);
-    static QString EntryKey(const QString &entry);
+    // The hint for the mouse: the selected title when the face cuts it off,
+    // then userHint (each once).
+    QString HintText() const;
 
     void showPopup() override;
     void hidePopup() override;
@@ -60,25 +69,18 @@ protected:
 
 private:
     bool handleKey(QKeyEvent *event); // true when the key was used here
-    void setVisibleItems(const QStringList &entries);
-    void insertVisible(const QString &entry);
+    void setVisibleItems(const KeyedEntries &entries);
+    void insertVisible(const KeyedEntry &entry);
+    void removeVisible(int index);
     void filterVisible();
+    bool matchesFind(const KeyedEntry &entry) const;
     void requestFindBox();
 
-    QStringList m_full;
+    KeyedEntries m_full;
     QString m_findText;
     bool m_sorted = false;
     bool m_showFindBox = false;
     int m_rememberedLeft = 0;
     int m_rememberedWidth = 0;
     bool m_widened = false;
-};
-
-// Draws field 1 of an entry, never its key.
-class EntryDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant &value, const QLocale &locale) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };

@@ -14,7 +14,7 @@
 #include "snippets/SnippetListBox.h"
 #include "store/ConnectionSettings.h"
 #include "store/Tables.h"
-#include "store/TextUtils.h"
+#include "tests/common/KeyedEntryText.h"
 #include "tests/common/TestDatabase.h"
 #include "tests/schemas/LibraryRows.h"
 #include "ui/DialogResponder.h"
@@ -37,6 +37,9 @@ private slots:
     void startFillsSelectorsAndFonts();
     void menuCommandsReachTheRooms();
     void dropFromSnippetListComposes();
+    void radioItemsFollowEveryModeSwitch();
+    void closeAsksOnlyOverEdits_data();
+    void closeAsksOnlyOverEdits();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -78,9 +81,9 @@ void TestLibraryWiring::cleanup()
 
 void TestLibraryWiring::startFillsSelectorsAndFonts()
 {
-    const QString entry = QStringLiteral("Umowa sprzedaży") + KeySeparator + "S1DS";
-    QCOMPARE(m_form->schemas()->CBSchem->Items(), QStringList{entry});
-    QCOMPARE(m_form->snippets()->CBWyc->Items(), QStringList{entry});
+    const KeyedEntries entries{{QStringLiteral("Umowa sprzedaży"), "S1DS"}};
+    QCOMPARE(m_form->schemas()->CBSchem->Items(), entries);
+    QCOMPARE(m_form->snippets()->CBWyc->Items(), entries);
     QVERIFY(m_form->schemas()->CBSchem->isEnabled());
     QVERIFY(m_form->snippets()->CBWyc->isEnabled());
     QVERIFY(m_form->TBREdit()->fontList()->count() > 0);
@@ -120,9 +123,72 @@ void TestLibraryWiring::dropFromSnippetListComposes()
     m_form->snippets()->LBWyc->setCurrentRow(1); // Przedmiot
     SchemaListBox *list = m_form->schemas()->LBSchem;
     list->LBSchemDragDrop(m_form->snippets()->LBWyc, QPoint(5, 5));
-    QCOMPARE(list->entries(), QStringList{QStringLiteral("Przedmiot") + KeySeparator + "W1DW"});
+    QCOMPARE(list->entries(), (KeyedEntries{{QStringLiteral("Przedmiot"), "W1DW"}}));
     QCOMPARE(m_form->REdit()->selectedText(), QStringLiteral("§1 Przedmiot umowy"));
     QVERIFY(m_form->REdit()->isReadOnly());
+}
+
+void TestLibraryWiring::radioItemsFollowEveryModeSwitch()
+{
+    QAction *bySchema = Unit1::MenuItem(*m_form, "Wybierajwgschematw1");
+    QAction *byGroup = Unit1::MenuItem(*m_form, "Wybierajwggrup1");
+    QVERIFY(bySchema->isChecked());
+    // A command switches the mode without the menu.
+    m_form->snippets()->Wybierajwggrup1Click();
+    QVERIFY(byGroup->isChecked());
+    QVERIFY(!bySchema->isChecked());
+    m_form->snippets()->Wybierajwgschematw1Click();
+    QVERIFY(bySchema->isChecked());
+    QVERIFY(!byGroup->isChecked());
+    byGroup->trigger();
+    QCOMPARE(m_form->snippets()->mode(), BrowseMode::ByGroup);
+    QVERIFY(byGroup->isChecked());
+}
+
+void TestLibraryWiring::closeAsksOnlyOverEdits_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("byHost");
+    QTest::addColumn<int>("answer"); // 0: none scripted
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("user, nothing typed") << false << false << 0 << false << true;
+    QTest::newRow("user, edits, No") << true << false << int(MrNo) << true << false;
+    QTest::newRow("user, edits, Yes") << true << false << int(MrYes) << true << true;
+    QTest::newRow("host, edits") << true << true << 0 << false << true;
+}
+
+void TestLibraryWiring::closeAsksOnlyOverEdits()
+{
+    QFETCH(bool, edited);
+    QFETCH(bool, byHost);
+    QFETCH(int, answer);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->schemas()->CBSchem->SelectKey("S1DS");
+    m_form->schemas()->CBSchemSelect();
+    Unit1::MenuItem(*m_form, "Pozwledytowa1")->trigger();
+    if (edited) {
+        m_form->REdit()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(m_form->REdit(), QStringLiteral(" Dopisek"));
+    }
+    m_dialogs->clear();
+    if (answer)
+        m_dialogs->answer(answer);
+
+    if (byHost)
+        QVERIFY(QMetaObject::invokeMethod(m_form.get(), "WndProc",
+                                          Q_ARG(QString, QLatin1String(messTes::HostCloseMessage)),
+                                          Q_ARG(quint32, 0), Q_ARG(quint32, 0)));
+    else
+        m_form->close();
+
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    QCOMPARE(m_dialogs->texts(), asked ? QStringList{QString::fromUtf8(TForm1::CloseQuestion)} : QStringList());
+    QCOMPARE(m_form->isVisible(), !closed);
+    if (!closed)
+        QVERIFY(m_form->REdit()->plainText().contains(QStringLiteral("Dopisek")));
 }
 
 int main(int argc, char **argv)

@@ -4,6 +4,7 @@
 #include "schemas/Composition.h"
 #include "schemas/SchemaQueries.h"
 #include "store/TextUtils.h"
+#include "tests/common/KeyedEntryText.h"
 #include "tests/common/TestDatabase.h"
 #include "tests/schemas/LibraryRows.h"
 
@@ -14,7 +15,7 @@
 namespace {
 
 QString key(int n) { return QStringLiteral("K%1DW").arg(n, 3, 10, QLatin1Char('0')); }
-QString entryOf(int n) { return QStringLiteral("Tytuł %1").arg(n) + KeySeparator + key(n); }
+KeyedEntry entryOf(int n) { return {QStringLiteral("Tytuł %1").arg(n), key(n)}; }
 
 // What a rich-edit control shows for the text: the snippet as stored.
 QString shownText(const QByteArray &rtf)
@@ -83,12 +84,12 @@ void TestComposition::cleanup()
 
 void TestComposition::numbersSectionsInListOrder()
 {
-    QStringList entries;
+    QStringList keys;
     for (int n = 1; n <= 12; ++n)
-        entries << entryOf(n);
+        keys << key(n);
     RichEdit doc;
     DatabaseSnippetSource source;
-    const CompositionResult result = ComposeSnippets(doc, entries, source);
+    const CompositionResult result = ComposeSnippets(doc, keys, source);
     QVERIFY(result.complete);
     QVERIFY(result.removedRows.isEmpty());
     QCOMPARE(result.ranges.size(), 12);
@@ -115,12 +116,12 @@ void TestComposition::numbersSectionsInListOrder()
 void TestComposition::missingSnippetsAreDropped()
 {
     QVERIFY(ExecStatement(QString::fromLatin1(Sql::DeleteSnippet), {key(2)}));
-    const QStringList entries{entryOf(1), entryOf(2), entryOf(2), entryOf(3), entryOf(99)};
+    const QStringList keys{key(1), key(2), key(2), key(3), key(99)};
     RichEdit doc;
     DatabaseSnippetSource source;
-    const CompositionResult result = ComposeSnippets(doc, entries, source);
+    const CompositionResult result = ComposeSnippets(doc, keys, source);
     QCOMPARE(result.removedRows, (QList<int>{1, 1, 2}));
-    QCOMPARE(EntriesAfter(entries, result.removedRows), (QStringList{entryOf(1), entryOf(3)}));
+    QCOMPARE(KeysAfter(keys, result.removedRows), (QStringList{key(1), key(3)}));
     QCOMPARE(result.ranges.size(), 2);
     QCOMPARE(rangeText(doc, result.ranges.at(1)), shownText(m_rtf[3]));
     QVERIFY(m_reporter->texts.isEmpty()); // dropped without a message
@@ -130,7 +131,7 @@ void TestComposition::sameSnippetTwiceGetsTwoNumbers()
 {
     RichEdit doc;
     DatabaseSnippetSource source;
-    const CompositionResult result = ComposeSnippets(doc, {entryOf(4), entryOf(3), entryOf(4)}, source);
+    const CompositionResult result = ComposeSnippets(doc, {key(4), key(3), key(4)}, source);
     QCOMPARE(result.numbered, 2);
     QVERIFY(rangeText(doc, result.ranges.at(0)).startsWith(QStringLiteral("§1 Postanowienie 4")));
     QVERIFY(rangeText(doc, result.ranges.at(2)).startsWith(QStringLiteral("§2 Postanowienie 4")));
@@ -144,7 +145,7 @@ void TestComposition::damagedSnippetKeepsItsEntry()
                           QStringLiteral("BS")));
     RichEdit doc;
     DatabaseSnippetSource source;
-    const CompositionResult result = ComposeSnippets(doc, {entryOf(1), entryOf(2), entryOf(4)}, source);
+    const CompositionResult result = ComposeSnippets(doc, {key(1), key(2), key(4)}, source);
     QVERIFY(result.removedRows.isEmpty());
     QCOMPARE(result.ranges.size(), 3);
     QCOMPARE(result.ranges.at(1).length, 0);
@@ -157,7 +158,7 @@ void TestComposition::leavesClipboardAndUndoAlone()
     QApplication::clipboard()->setText(QStringLiteral("the user's own text"));
     RichEdit doc;
     DatabaseSnippetSource source;
-    ComposeSnippets(doc, {entryOf(1), entryOf(2)}, source);
+    ComposeSnippets(doc, {key(1), key(2)}, source);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("the user's own text"));
     QVERIFY(!doc.isModified());
     QVERIFY(!doc.document()->isUndoAvailable());
@@ -189,7 +190,7 @@ void TestComposition::storedSchemaSkipsDeletedSnippets()
 
     const StoredSchema schema = ReadStoredSchema(QStringLiteral("S1DS"));
     QVERIFY(schema.found);
-    QCOMPARE(schema.entries, (QStringList{entryOf(3), entryOf(3)}));
+    QCOMPARE(schema.entries, (KeyedEntries{entryOf(3), entryOf(3)}));
     QCOMPARE(schema.skipped, 2);
     QVERIFY(!IsTransactionActive());
 
@@ -203,7 +204,7 @@ void TestComposition::schemaEntriesForSelectors()
 {
     QVERIFY(AllSchemaEntries().isEmpty());
     LibraryRows::insertSchema(QStringLiteral("S1DS"), QStringLiteral("Umowa sprzedaży"), QByteArray());
-    QCOMPARE(AllSchemaEntries(), QStringList{QStringLiteral("Umowa sprzedaży") + KeySeparator + "S1DS"});
+    QCOMPARE(AllSchemaEntries(), (KeyedEntries{KeyedEntry{QStringLiteral("Umowa sprzedaży"), "S1DS"}}));
 }
 
 QTEST_MAIN(TestComposition)

@@ -5,7 +5,7 @@
 #include "editor/RichEdit.h"
 #include "schemas/SchemaComposer.h"
 #include "schemas/SchemaListBox.h"
-#include "store/TextUtils.h"
+#include "tests/common/KeyedEntryText.h"
 #include "tests/common/TestDatabase.h"
 #include "tests/schemas/LibraryRows.h"
 #include "ui/ScriptedResponder.h"
@@ -16,9 +16,15 @@
 
 namespace {
 QString key(int n) { return QStringLiteral("K%1DW").arg(n); }
-QString entryOf(int n) { return QStringLiteral("Wycinek %1").arg(n) + KeySeparator + key(n); }
+KeyedEntry entryOf(int n) { return {QStringLiteral("Wycinek %1").arg(n), key(n)}; }
 const QString question = QStringLiteral("Zamienić treść dokumentu wg wybranego schematu?");
+const QString recomposeQuestion = QString::fromUtf8(SchemaComposer::RecomposeQuestion);
+
+// The commands that rebuild the document from a changed list.
+enum class Recomposing { DeleteKey, CtrlUp, DropWithin, DropSnippet, Clear, InsertAll };
 } // namespace
+
+Q_DECLARE_METATYPE(Recomposing)
 
 class TestSchemaComposer : public QObject {
     Q_OBJECT
@@ -33,9 +39,15 @@ private slots:
     void deletedSnippetDropsOutAtNextComposition();
     void rangeFollowsTheSelection();
     void insertAllAndClear();
+    void editsAreNotLostSilently_data();
+    void editsAreNotLostSilently();
+    void noQuestionWithoutAnEdit();
+    void choosingASchemaAsksOnce();
 
 private:
     void choose(const QString &schemaKey);
+    void run(Recomposing command);
+    void typeIntoDocument(const QString &text);
 
     std::unique_ptr<RecordingReporter> m_reporter;
     std::unique_ptr<TestDatabase> m_db;
@@ -43,7 +55,8 @@ private:
     SchemaComposer *m_composer = nullptr;
     RichEdit *m_doc = nullptr;
     FormatToolBar *m_bar = nullptr;
-    QStringList m_snippetList;
+    KeyedEntries m_snippetList;
+    KeyedEntry m_snippetSelected;
     ScriptedResponder m_dialogs;
     std::unique_ptr<ScopedDialogResponder> m_useDialogs;
 };
@@ -68,7 +81,8 @@ void TestSchemaComposer::init()
     m_bar = new FormatToolBar(m_window.get());
     m_composer->setDocument(m_doc, m_bar);
     m_snippetList.clear();
-    m_composer->setSnippetList(nullptr, [] { return QString(); }, [this] { return m_snippetList; });
+    m_snippetSelected = entryOf(5);
+    m_composer->setSnippetList(m_bar, [this] { return m_snippetSelected; }, [this] { return m_snippetList; });
     m_dialogs.clear();
     m_useDialogs = std::make_unique<ScopedDialogResponder>(&m_dialogs);
     m_composer->LoadSchemaList();
@@ -93,7 +107,7 @@ void TestSchemaComposer::loadFillsSelectors()
     QSignalSpy loaded(m_composer, &SchemaComposer::schemasLoaded);
     m_composer->LoadSchemaList();
     QCOMPARE(loaded.count(), 1);
-    QCOMPARE(loaded.first().first().toStringList().size(), 2);
+    QCOMPARE(qvariant_cast<KeyedEntries>(loaded.first().first()).size(), 2);
     QVERIFY(m_composer->CBSchem->isEnabled());
     QCOMPARE(m_composer->CBSchem->count(), 2);
     QCOMPARE(m_composer->CBSchem->currentIndex(), -1);
@@ -115,7 +129,7 @@ void TestSchemaComposer::choosingComposesReadOnly()
     choose("S2DS");
     QVERIFY(m_dialogs.shown().isEmpty()); // an empty document asks nothing
     // The missing snippet is skipped; the others are listed in stored order.
-    QCOMPARE(m_composer->LBSchem->entries(), (QStringList{entryOf(5), entryOf(4)}));
+    QCOMPARE(m_composer->LBSchem->entries(), (KeyedEntries{entryOf(5), entryOf(4)}));
     QVERIFY(m_doc->plainText().startsWith(QStringLiteral("§1 Punkt 5\nTekst 4")));
     QCOMPARE(m_composer->snippetRanges().size(), 2);
     QVERIFY(m_doc->isReadOnly());
@@ -147,7 +161,7 @@ void TestSchemaComposer::deletedSnippetDropsOutAtNextComposition()
     choose("S1DS");
     QVERIFY(ExecStatement(QString::fromLatin1(Sql::DeleteSnippet), {key(2)}));
     m_composer->ComposeDocument();
-    QCOMPARE(m_composer->LBSchem->entries(), (QStringList{entryOf(1), entryOf(3)}));
+    QCOMPARE(m_composer->LBSchem->entries(), (KeyedEntries{entryOf(1), entryOf(3)}));
     QCOMPARE(m_composer->snippetRanges().size(), 2);
     QVERIFY(m_reporter->texts.isEmpty());
 }
@@ -161,7 +175,7 @@ void TestSchemaComposer::rangeFollowsTheSelection()
     QCOMPARE(m_doc->selectedText(), QStringLiteral("Tekst 2"));
     // Ctrl+Down moves the entry and recomposes; the moved entry stays shown.
     QTest::keyClick(m_composer->LBSchem, Qt::Key_Down, Qt::ControlModifier);
-    QCOMPARE(m_composer->LBSchem->entries(), (QStringList{entryOf(1), entryOf(3), entryOf(2)}));
+    QCOMPARE(m_composer->LBSchem->entries(), (KeyedEntries{entryOf(1), entryOf(3), entryOf(2)}));
     QCOMPARE(m_doc->selectedText(), QStringLiteral("Tekst 2"));
     QVERIFY(m_doc->plainText().startsWith(QStringLiteral("§1 Punkt 1\n§2 Punkt 3\nTekst 2")));
 }
@@ -172,7 +186,7 @@ void TestSchemaComposer::insertAllAndClear()
     m_snippetList = {entryOf(2), entryOf(4), entryOf(5)};
     m_composer->Wstawwszystkiedoschematu1Click();
     QCOMPARE(m_composer->LBSchem->entries(),
-             (QStringList{entryOf(1), entryOf(2), entryOf(3), entryOf(4), entryOf(5)}));
+             (KeyedEntries{entryOf(1), entryOf(2), entryOf(3), entryOf(4), entryOf(5)}));
     QCOMPARE(m_composer->snippetRanges().size(), 5);
     QVERIFY(m_doc->plainText().contains(QStringLiteral("§3 Punkt 5")));
 
@@ -181,6 +195,105 @@ void TestSchemaComposer::insertAllAndClear()
     QCOMPARE(m_doc->textLength(), 0);
     QVERIFY(m_composer->snippetRanges().isEmpty());
     QVERIFY(m_dialogs.shown().isEmpty());
+}
+
+void TestSchemaComposer::typeIntoDocument(const QString &text)
+{
+    m_doc->setReadOnly(false); // what "Pozwól edytować" does
+    m_doc->moveCursor(QTextCursor::End);
+    QTest::keyClicks(m_doc, text);
+    QVERIFY(m_doc->plainText().contains(text));
+}
+
+// The toolbar stands in for the snippet list as the drag source here.
+void TestSchemaComposer::run(Recomposing command)
+{
+    SchemaListBox *list = m_composer->LBSchem;
+    switch (command) {
+    case Recomposing::DeleteKey: QTest::keyClick(list, Qt::Key_Delete); break;
+    case Recomposing::CtrlUp: QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier); break;
+    case Recomposing::DropWithin:
+        list->LBSchemDragDrop(list, list->visualItemRect(list->item(0)).center());
+        break;
+    case Recomposing::DropSnippet:
+        list->LBSchemDragDrop(m_bar, list->visualItemRect(list->item(0)).center());
+        break;
+    case Recomposing::Clear: m_composer->Wyczy1Click(); break;
+    case Recomposing::InsertAll:
+        m_snippetList = {entryOf(4)};
+        m_composer->Wstawwszystkiedoschematu1Click();
+        break;
+    }
+}
+
+void TestSchemaComposer::editsAreNotLostSilently_data()
+{
+    QTest::addColumn<Recomposing>("command");
+    QTest::newRow("Delete on the list") << Recomposing::DeleteKey;
+    QTest::newRow("Ctrl+Up on the list") << Recomposing::CtrlUp;
+    QTest::newRow("a drop within the list") << Recomposing::DropWithin;
+    QTest::newRow("a drop from the snippet list") << Recomposing::DropSnippet;
+    QTest::newRow("Wyczyść listę z wycinków") << Recomposing::Clear;
+    QTest::newRow("Wstaw wszystkie do schematu") << Recomposing::InsertAll;
+}
+
+void TestSchemaComposer::editsAreNotLostSilently()
+{
+    QFETCH(Recomposing, command);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    choose("S1DS");
+    m_composer->LBSchem->setCurrentRow(1);
+    QVERIFY(!m_composer->documentChanged());
+    typeIntoDocument(QStringLiteral("Dopisek"));
+    QVERIFY(m_composer->documentChanged());
+    const KeyedEntries entries = m_composer->LBSchem->entries();
+    const QString text = m_doc->plainText();
+
+    m_dialogs.answerNo();
+    run(command);
+    QCOMPARE(m_dialogs.texts(), QStringList{recomposeQuestion});
+    QCOMPARE(m_composer->LBSchem->entries(), entries);
+    QCOMPARE(m_composer->LBSchem->selectedRow(), 1);
+    QCOMPARE(m_doc->plainText(), text);
+    QVERIFY(!m_doc->isReadOnly());
+    QVERIFY(m_composer->documentChanged());
+
+    m_dialogs.answerYes();
+    run(command);
+    QCOMPARE(m_dialogs.texts(), (QStringList{recomposeQuestion, recomposeQuestion}));
+    QVERIFY(m_composer->LBSchem->entries() != entries);
+    QVERIFY(!m_doc->plainText().contains(QStringLiteral("Dopisek")));
+    // A composition leaves the document read-only; emptying it leaves its state.
+    QCOMPARE(m_doc->isReadOnly(), m_composer->LBSchem->count() > 0);
+    QVERIFY(!m_composer->documentChanged());
+}
+
+void TestSchemaComposer::noQuestionWithoutAnEdit()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    choose("S1DS");
+    m_doc->setReadOnly(false); // editing allowed, nothing typed
+    for (Recomposing command : {Recomposing::InsertAll, Recomposing::DropSnippet, Recomposing::DropWithin,
+                                Recomposing::CtrlUp, Recomposing::DeleteKey, Recomposing::Clear}) {
+        m_composer->LBSchem->setCurrentRow(1);
+        run(command);
+    }
+    QVERIFY(m_dialogs.shown().isEmpty());
+    QCOMPARE(m_composer->LBSchem->count(), 0);
+    QVERIFY(!m_composer->documentChanged());
+}
+
+void TestSchemaComposer::choosingASchemaAsksOnce()
+{
+    choose("S1DS");
+    typeIntoDocument(QStringLiteral("Dopisek"));
+    m_dialogs.answerYes();
+    choose("S2DS");
+    QCOMPARE(m_dialogs.texts(), QStringList{question}); // its own question covers the edit
+    QVERIFY(!m_doc->plainText().contains(QStringLiteral("Dopisek")));
+    QVERIFY(!m_composer->documentChanged());
 }
 
 QTEST_MAIN(TestSchemaComposer)

@@ -1,15 +1,15 @@
 // The schema list's events: keys, drags and drops reach the rules and ask
-// for a new composition exactly when the list changed.
+// for a new composition exactly when the list changed; drops come only from
+// the snippet list and the list itself; nothing changes when the change
+// guard says no.
 
 #include "schemas/SchemaListBox.h"
+#include "tests/common/KeyedEntryText.h"
 
 #include <QListWidget>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
-
-namespace {
-const QStringList abcd{"a", "b", "c", "d"};
-}
 
 class TestSchemaListBox : public QObject {
     Q_OBJECT
@@ -21,6 +21,9 @@ private slots:
     void deleteRemovesWithoutSelection();
     void dropFromSnippetList();
     void dropWithinList();
+    void dropFromForeignSourceChangesNothing();
+    void guardRefusalKeepsTheList_data();
+    void guardRefusalKeepsTheList();
     void dragOverTracksTarget();
 
 private:
@@ -29,7 +32,7 @@ private:
 
     SchemaListBox *m_list = nullptr;
     QListWidget *m_snippets = nullptr;
-    QString m_snippetSelected;
+    KeyedEntry m_snippetSelected;
 };
 
 void TestSchemaListBox::init()
@@ -37,9 +40,9 @@ void TestSchemaListBox::init()
     m_list = new SchemaListBox;
     m_list->resize(200, 200);
     m_snippets = new QListWidget;
-    m_snippetSelected = QStringLiteral("x");
+    m_snippetSelected = LetterEntries("x").first();
     m_list->setSnippetSource(m_snippets, [this] { return m_snippetSelected; });
-    m_list->setEntries(abcd, 1);
+    m_list->setEntries(LetterEntries("abcd"), 1);
     m_list->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_list));
 }
@@ -54,18 +57,18 @@ void TestSchemaListBox::ctrlArrowsMoveAndCompose()
 {
     QSignalSpy compose(m_list, &SchemaListBox::composeRequested);
     QTest::keyClick(m_list, Qt::Key_Down, Qt::ControlModifier);
-    QCOMPARE(m_list->entries(), (QStringList{"a", "c", "b", "d"}));
+    QCOMPARE(m_list->entries(), LetterEntries("acbd"));
     QCOMPARE(m_list->selectedRow(), 2);
     QCOMPARE(compose.count(), 1);
     QTest::keyClick(m_list, Qt::Key_Up, Qt::ControlModifier);
     QTest::keyClick(m_list, Qt::Key_Up, Qt::ControlModifier);
-    QCOMPARE(m_list->entries(), (QStringList{"b", "a", "c", "d"}));
+    QCOMPARE(m_list->entries(), LetterEntries("bacd"));
     QCOMPARE(m_list->selectedRow(), 0);
     QCOMPARE(compose.count(), 3);
     // At the top Ctrl+Up cannot move: nothing is composed.
     QTest::keyClick(m_list, Qt::Key_Up, Qt::ControlModifier);
     QCOMPARE(compose.count(), 3);
-    QCOMPARE(m_list->entries(), (QStringList{"b", "a", "c", "d"}));
+    QCOMPARE(m_list->entries(), LetterEntries("bacd"));
 }
 
 void TestSchemaListBox::plainArrowShowsRangeThenMoves()
@@ -83,7 +86,7 @@ void TestSchemaListBox::deleteRemovesWithoutSelection()
 {
     QSignalSpy compose(m_list, &SchemaListBox::composeRequested);
     QTest::keyClick(m_list, Qt::Key_Delete);
-    QCOMPARE(m_list->entries(), (QStringList{"a", "c", "d"}));
+    QCOMPARE(m_list->entries(), LetterEntries("acd"));
     QCOMPARE(m_list->selectedRow(), -1);
     QCOMPARE(compose.count(), 1);
     QTest::keyClick(m_list, Qt::Key_Delete); // nothing selected: nothing happens
@@ -95,14 +98,14 @@ void TestSchemaListBox::dropFromSnippetList()
 {
     QSignalSpy compose(m_list, &SchemaListBox::composeRequested);
     m_list->LBSchemDragDrop(m_snippets, rowPoint(2));
-    QCOMPARE(m_list->entries(), (QStringList{"a", "b", "x", "c", "d"}));
+    QCOMPARE(m_list->entries(), LetterEntries("abxcd"));
     QCOMPARE(m_list->selectedRow(), 2);
     m_list->LBSchemDragDrop(m_snippets, belowLast());
-    QCOMPARE(m_list->entries().last(), QStringLiteral("x"));
+    QCOMPARE(m_list->entries().last(), LetterEntries("x").first());
     QCOMPARE(m_list->selectedRow(), 5);
     QCOMPARE(compose.count(), 2);
     // No snippet selected in the snippet list: nothing is inserted.
-    m_snippetSelected.clear();
+    m_snippetSelected = KeyedEntry();
     m_list->LBSchemDragDrop(m_snippets, rowPoint(0));
     QCOMPARE(m_list->count(), 6);
     QCOMPARE(compose.count(), 2);
@@ -112,12 +115,83 @@ void TestSchemaListBox::dropWithinList()
 {
     QSignalSpy compose(m_list, &SchemaListBox::composeRequested);
     m_list->LBSchemDragDrop(m_list, belowLast()); // b to the end
-    QCOMPARE(m_list->entries(), (QStringList{"a", "c", "d", "b"}));
+    QCOMPARE(m_list->entries(), LetterEntries("acdb"));
     QCOMPARE(m_list->selectedRow(), 3);
     m_list->LBSchemDragDrop(m_list, rowPoint(0)); // and back to the top
-    QCOMPARE(m_list->entries(), (QStringList{"b", "a", "c", "d"}));
+    QCOMPARE(m_list->entries(), LetterEntries("bacd"));
     QCOMPARE(m_list->selectedRow(), 0);
     QCOMPARE(compose.count(), 2);
+}
+
+void TestSchemaListBox::dropFromForeignSourceChangesNothing()
+{
+    QSignalSpy compose(m_list, &SchemaListBox::composeRequested);
+    QListWidget stranger;
+    QVERIFY(m_list->acceptsDropFrom(m_list));
+    QVERIFY(m_list->acceptsDropFrom(m_snippets));
+    QVERIFY(!m_list->acceptsDropFrom(&stranger));
+    QVERIFY(!m_list->acceptsDropFrom(nullptr));
+
+    // Another widget's drop, and text dragged in from another program (no
+    // source widget), used to be taken as a move of the selected entry.
+    m_list->LBSchemDragDrop(&stranger, rowPoint(3));
+    QMimeData data;
+    data.setText(QStringLiteral("obcy tekst"));
+    QDragEnterEvent enter(rowPoint(3), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_list->viewport(), &enter);
+    QVERIFY(!enter.isAccepted());
+    QCOMPARE(m_list->dragTarget(), -1); // no insertion line for it
+    QDropEvent drop(QPointF(rowPoint(3)), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_list->viewport(), &drop);
+    QVERIFY(!drop.isAccepted());
+
+    QCOMPARE(m_list->entries(), LetterEntries("abcd"));
+    QCOMPARE(m_list->selectedRow(), 1);
+    QCOMPARE(compose.count(), 0);
+    // A drag out of the list offers a copy only: no target can remove the entry.
+    QCOMPARE(m_list->model()->supportedDragActions(), Qt::DropActions(Qt::CopyAction));
+}
+
+void TestSchemaListBox::guardRefusalKeepsTheList_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::newRow("Ctrl+Down") << 0;
+    QTest::newRow("Delete") << 1;
+    QTest::newRow("drop from the snippet list") << 2;
+    QTest::newRow("drop within the list") << 3;
+}
+
+void TestSchemaListBox::guardRefusalKeepsTheList()
+{
+    QFETCH(int, action);
+    int asked = 0;
+    bool answer = false;
+    m_list->setChangeGuard([&] { ++asked; return answer; });
+    QSignalSpy compose(m_list, &SchemaListBox::composeRequested);
+    const auto act = [&] {
+        switch (action) {
+        case 0: QTest::keyClick(m_list, Qt::Key_Down, Qt::ControlModifier); break;
+        case 1: QTest::keyClick(m_list, Qt::Key_Delete); break;
+        case 2: m_list->LBSchemDragDrop(m_snippets, rowPoint(0)); break;
+        default: m_list->LBSchemDragDrop(m_list, belowLast()); break;
+        }
+    };
+    act();
+    QCOMPARE(asked, 1);
+    QCOMPARE(m_list->entries(), LetterEntries("abcd"));
+    QCOMPARE(m_list->selectedRow(), 1);
+    QCOMPARE(compose.count(), 0);
+
+    answer = true;
+    act();
+    QCOMPARE(asked, 2);
+    QVERIFY(m_list->entries() != LetterEntries("abcd"));
+    QCOMPARE(compose.count(), 1);
+
+    // Keys that change nothing ask nothing.
+    QTest::keyClick(m_list, Qt::Key_Home);
+    QTest::keyClick(m_list, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(asked, 2);
 }
 
 void TestSchemaListBox::dragOverTracksTarget()

@@ -1,6 +1,7 @@
 // The schema list's key, drop and "insert all" rules over plain lists.
 
 #include "schemas/SchemaListRules.h"
+#include "tests/common/KeyedEntryText.h"
 
 #include <QtTest>
 
@@ -9,8 +10,8 @@ using namespace SchemaListRules;
 Q_DECLARE_METATYPE(SchemaListRules::ListKey)
 
 namespace {
-const QStringList abcd{"a", "b", "c", "d"};
-}
+const KeyedEntries abcd = LetterEntries("abcd");
+} // namespace
 
 class TestSchemaListRules : public QObject {
     Q_OBJECT
@@ -30,23 +31,23 @@ void TestSchemaListRules::keys_data()
     QTest::addColumn<ListKey>("key");
     QTest::addColumn<bool>("ctrl");
     QTest::addColumn<int>("selected");
-    QTest::addColumn<QStringList>("entries");       // after
+    QTest::addColumn<KeyedEntries>("entries");       // after
     QTest::addColumn<int>("selectedAfter");
     QTest::addColumn<bool>("consumed");
     QTest::addColumn<bool>("compose");
     QTest::addColumn<bool>("showRangeFirst");
 
-    QTest::newRow("ctrl up moves up") << ListKey::Up << true << 2 << QStringList{"a", "c", "b", "d"} << 1
+    QTest::newRow("ctrl up moves up") << ListKey::Up << true << 2 << LetterEntries("acbd") << 1
                                       << true << true << false;
-    QTest::newRow("ctrl down moves down") << ListKey::Down << true << 1 << QStringList{"a", "c", "b", "d"} << 2
+    QTest::newRow("ctrl down moves down") << ListKey::Down << true << 1 << LetterEntries("acbd") << 2
                                           << true << true << false;
     QTest::newRow("ctrl up on first only shows") << ListKey::Up << true << 0 << abcd << 0 << false << false << true;
     QTest::newRow("ctrl down on last only shows") << ListKey::Down << true << 3 << abcd << 3 << false << false
                                                   << true;
     QTest::newRow("ctrl up without selection") << ListKey::Up << true << -1 << abcd << -1 << false << false << true;
-    QTest::newRow("delete removes") << ListKey::Delete << false << 1 << QStringList{"a", "c", "d"} << -1 << true
+    QTest::newRow("delete removes") << ListKey::Delete << false << 1 << LetterEntries("acd") << -1 << true
                                     << true << false;
-    QTest::newRow("ctrl delete removes") << ListKey::Delete << true << 3 << QStringList{"a", "b", "c"} << -1
+    QTest::newRow("ctrl delete removes") << ListKey::Delete << true << 3 << LetterEntries("abc") << -1
                                          << true << true << false;
     QTest::newRow("delete without selection") << ListKey::Delete << false << -1 << abcd << -1 << false << false
                                               << false;
@@ -74,16 +75,16 @@ void TestSchemaListRules::moveSelected_data()
 {
     QTest::addColumn<int>("selected");
     QTest::addColumn<int>("target");
-    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<KeyedEntries>("entries");
     QTest::addColumn<int>("selectedAfter");
     QTest::addColumn<bool>("compose");
 
-    QTest::newRow("up to the top") << 2 << 0 << QStringList{"c", "a", "b", "d"} << 0 << true;
-    QTest::newRow("up one") << 2 << 1 << QStringList{"a", "c", "b", "d"} << 1 << true;
+    QTest::newRow("up to the top") << 2 << 0 << LetterEntries("cabd") << 0 << true;
+    QTest::newRow("up one") << 2 << 1 << LetterEntries("acbd") << 1 << true;
     QTest::newRow("onto itself") << 1 << 1 << abcd << 1 << true;
     QTest::newRow("just below itself") << 1 << 2 << abcd << 1 << true;
-    QTest::newRow("down lands above the target") << 0 << 3 << QStringList{"b", "c", "a", "d"} << 2 << true;
-    QTest::newRow("below the last") << 0 << 4 << QStringList{"b", "c", "d", "a"} << 3 << true;
+    QTest::newRow("down lands above the target") << 0 << 3 << LetterEntries("bcad") << 2 << true;
+    QTest::newRow("below the last") << 0 << 4 << LetterEntries("bcda") << 3 << true;
     QTest::newRow("nothing selected") << -1 << 2 << abcd << -1 << false;
 }
 
@@ -100,15 +101,15 @@ void TestSchemaListRules::moveSelected()
 void TestSchemaListRules::dropSnippet_data()
 {
     QTest::addColumn<int>("target");
-    QTest::addColumn<QString>("entry");
-    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("entry"); // one letter, or none
+    QTest::addColumn<KeyedEntries>("entries");
     QTest::addColumn<int>("selectedAfter");
     QTest::addColumn<bool>("compose");
 
-    QTest::newRow("at the top") << 0 << "x" << QStringList{"x", "a", "b", "c", "d"} << 0 << true;
-    QTest::newRow("in the middle") << 2 << "x" << QStringList{"a", "b", "x", "c", "d"} << 2 << true;
-    QTest::newRow("at the end") << 4 << "x" << QStringList{"a", "b", "c", "d", "x"} << 4 << true;
-    QTest::newRow("a snippet already listed") << 1 << "c" << QStringList{"a", "c", "b", "c", "d"} << 1 << true;
+    QTest::newRow("at the top") << 0 << "x" << LetterEntries("xabcd") << 0 << true;
+    QTest::newRow("in the middle") << 2 << "x" << LetterEntries("abxcd") << 2 << true;
+    QTest::newRow("at the end") << 4 << "x" << LetterEntries("abcdx") << 4 << true;
+    QTest::newRow("a snippet already listed") << 1 << "c" << LetterEntries("acbcd") << 1 << true;
     QTest::newRow("no snippet selected") << 1 << "" << abcd << 3 << false;
 }
 
@@ -117,7 +118,8 @@ void TestSchemaListRules::dropSnippet()
     QFETCH(int, target);
     QFETCH(QString, entry);
     ListState state{abcd, 3};
-    QTEST(SchemaListRules::dropSnippet(state, target, entry), "compose");
+    const KeyedEntry dropped = entry.isEmpty() ? KeyedEntry() : LetterEntries(qPrintable(entry)).first();
+    QTEST(SchemaListRules::dropSnippet(state, target, dropped), "compose");
     QTEST(state.entries, "entries");
     QTEST(state.selected, "selectedAfter");
 }
@@ -132,14 +134,17 @@ void TestSchemaListRules::dropTarget()
 
 void TestSchemaListRules::appendAll()
 {
-    ListState state{{"b", "x"}, 0};
-    QVERIFY(SchemaListRules::appendAll(state, {"a", "b", "c"}));
-    QCOMPARE(state.entries, (QStringList{"b", "x", "a", "c"}));
+    ListState state{LetterEntries("bx"), 0};
+    QVERIFY(SchemaListRules::appendAll(state, LetterEntries("abc")));
+    QCOMPARE(state.entries, LetterEntries("bxac"));
     QCOMPARE(state.selected, 0);
 
     // Everything already there: nothing added, but the document is rebuilt.
-    QVERIFY(SchemaListRules::appendAll(state, {"a", "c"}));
+    QVERIFY(SchemaListRules::appendAll(state, LetterEntries("ac")));
     QCOMPARE(state.entries.size(), 4);
+    // The same title under another key is another snippet.
+    QVERIFY(SchemaListRules::appendAll(state, {KeyedEntry{"a", "A2"}}));
+    QCOMPARE(state.entries.size(), 5);
 
     QVERIFY(!SchemaListRules::appendAll(state, {}));
 }

@@ -4,7 +4,7 @@
 #include "editor/RichEdit.h"
 #include "snippets/SnippetLibrary.h"
 #include "snippets/SnippetListBox.h"
-#include "store/TextUtils.h"
+#include "tests/common/KeyedEntryText.h"
 #include "tests/common/TestDatabase.h"
 #include "tests/schemas/LibraryRows.h"
 #include "ui/TNVXComboBox.h"
@@ -23,6 +23,7 @@ private slots:
     void groupModeListsAttachedSnippets();
     void reloadKeepsSelectionWhenStillListed();
     void previewShowsPressedSnippet();
+    void previewFollowsTheKeyboard();
     void enterAndDoubleClickAskForRename();
 
 private:
@@ -34,8 +35,8 @@ private:
     QStringList titles() const
     {
         QStringList out;
-        for (const QString &e : m_library->LBWyc->entries())
-            out << GetToken(1, e, KeySeparator);
+        for (const KeyedEntry &e : m_library->LBWyc->entries())
+            out << e.title;
         return out;
     }
 
@@ -59,7 +60,7 @@ void TestSnippetLibrary::init()
 
     m_window = std::make_unique<QWidget>();
     m_library = new SnippetLibrary(m_window.get());
-    m_library->ShowSchemaSelector({QStringLiteral("Umowa najmu") + KeySeparator + "S1DS"});
+    m_library->ShowSchemaSelector({KeyedEntry{QStringLiteral("Umowa najmu"), "S1DS"}});
 }
 
 void TestSnippetLibrary::cleanup()
@@ -90,7 +91,7 @@ void TestSnippetLibrary::modeSwitchKeepsListAndPreview()
     m_library->Wybierajwggrup1Click();
     QCOMPARE(m_library->mode(), BrowseMode::ByGroup);
     QCOMPARE(m_library->LabelWyc->text(), QStringLiteral("Wycinki wg grup"));
-    QCOMPARE(m_library->CBWyc->Items(), QStringList{QStringLiteral("Najem") + KeySeparator + "G1"});
+    QCOMPARE(m_library->CBWyc->Items(), (KeyedEntries{KeyedEntry{QStringLiteral("Najem"), "G1"}}));
     QCOMPARE(m_library->CBWyc->currentIndex(), -1);
     QCOMPARE(m_library->LBWyc->count(), 3);
     QCOMPARE(m_library->REWyc->plainText(), preview);
@@ -138,6 +139,35 @@ void TestSnippetLibrary::previewShowsPressedSnippet()
     QTest::mouseRelease(m_library->LBWyc->viewport(), Qt::LeftButton, {}, row0.center());
     QTest::mousePress(m_library->LBWyc->viewport(), Qt::LeftButton, {}, row1.center());
     QCOMPARE(m_library->REWyc->textLength(), 0);
+}
+
+void TestSnippetLibrary::previewFollowsTheKeyboard()
+{
+    chooseSelector("S1DS");
+    SnippetListBox *list = m_library->LBWyc;
+    list->setCurrentRow(0);
+    QCOMPARE(m_library->REWyc->plainText(), QStringLiteral("Czynsz"));
+    QTest::keyClick(list, Qt::Key_Down); // Łączność, stored without text
+    QCOMPARE(list->selectedKey(), QStringLiteral("W3DW"));
+    QCOMPARE(m_library->REWyc->textLength(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QVERIFY(m_library->REWyc->plainText().startsWith(QStringLiteral("§ Zapłata czynszu")));
+
+    // A snippet that cannot be shown leaves the preview empty, never showing
+    // the previous one under the new selection.
+    QVERIFY(ExecStatement(QString::fromLatin1(Sql::UpdateSnippetContent), {QByteArray("not zlib"), "W2DW"},
+                          QStringLiteral("BS")));
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(list->selectedKey(), QStringLiteral("W2DW"));
+    QCOMPARE(m_library->REWyc->textLength(), 0);
+    QCOMPARE(m_reporter->texts.size(), 1); // and says why
+
+    QTest::keyClick(list, Qt::Key_End);
+    QVERIFY(m_library->REWyc->textLength() > 0);
+    QVERIFY(ExecStatement(QString::fromLatin1(Sql::DeleteSnippet), {"W3DW"}));
+    QTest::keyClick(list, Qt::Key_Up); // a snippet deleted meanwhile
+    QCOMPARE(m_library->REWyc->textLength(), 0);
+    QVERIFY(!IsTransactionActive());
 }
 
 void TestSnippetLibrary::enterAndDoubleClickAskForRename()

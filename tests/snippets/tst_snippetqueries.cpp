@@ -1,16 +1,19 @@
-// What the snippet library reads in each browsing mode, and the list's order.
+// What the snippet library reads in each browsing mode.
 
-#include "snippets/SnippetOrder.h"
 #include "snippets/SnippetQueries.h"
-#include "store/TextUtils.h"
+#include "tests/common/KeyedEntryText.h"
 #include "tests/common/TestDatabase.h"
 #include "tests/schemas/LibraryRows.h"
 
 #include <QtTest>
 
 namespace {
-QString entry(const QString &title, const QString &key) { return title + KeySeparator + key; }
-QStringList sorted(QStringList list) { list.sort(); return list; }
+KeyedEntry entry(const QString &title, const QString &key) { return {title, key}; }
+KeyedEntries sorted(KeyedEntries list)
+{
+    SortKeyedEntries(list);
+    return list;
+}
 } // namespace
 
 class TestSnippetQueries : public QObject {
@@ -22,9 +25,6 @@ private slots:
     void snippetsPerMode_data();
     void snippetsPerMode();
     void snippetText();
-    void order_data();
-    void order();
-    void sortedInsertRow();
 
 private:
     std::unique_ptr<RecordingReporter> m_reporter;
@@ -79,11 +79,9 @@ void TestSnippetQueries::snippetsPerMode()
 {
     QFETCH(int, mode);
     QFETCH(QString, key);
-    QStringList entries = SnippetEntries(BrowseMode(mode), key);
-    SortSnippetEntries(entries);
     QStringList titles;
-    for (const QString &e : entries)
-        titles << GetToken(1, e, KeySeparator);
+    for (const KeyedEntry &e : sorted(SnippetEntries(BrowseMode(mode), key)))
+        titles << e.title;
     QTEST(titles, "titles");
     QVERIFY(!IsTransactionActive());
 }
@@ -94,39 +92,6 @@ void TestSnippetQueries::snippetText()
     QVERIFY(SnippetText("W3DW").isEmpty()); // stored as NULL
     QVERIFY(SnippetText("NONEDW").isEmpty());
     QVERIFY(!IsTransactionActive());
-}
-
-void TestSnippetQueries::order_data()
-{
-    QTest::addColumn<QStringList>("entries");
-    QTest::addColumn<QStringList>("expected");
-    const QChar s = KeySeparator;
-    QTest::newRow("case-insensitive") << QStringList{QString("beta") + s + "1", QString("Alfa") + s + "2"}
-                                      << QStringList{QString("Alfa") + s + "2", QString("beta") + s + "1"};
-    QTest::newRow("Polish letters") << QStringList{QString("Zysk") + s + "1", QStringLiteral("Łąka") + s + "2",
-                                                   QString("Lato") + s + "3"}
-                                    << QStringList{QString("Lato") + s + "3", QStringLiteral("Łąka") + s + "2",
-                                                   QString("Zysk") + s + "1"};
-    QTest::newRow("equal titles by key") << QStringList{QString("Czynsz") + s + "W4", QString("Czynsz") + s + "W2"}
-                                         << QStringList{QString("Czynsz") + s + "W2", QString("Czynsz") + s + "W4"};
-    QTest::newRow("a prefix first") << QStringList{QString("Umowa najmu") + s + "1", QString("Umowa") + s + "2"}
-                                    << QStringList{QString("Umowa") + s + "2", QString("Umowa najmu") + s + "1"};
-}
-
-void TestSnippetQueries::order()
-{
-    QFETCH(QStringList, entries);
-    SortSnippetEntries(entries);
-    QTEST(entries, "expected");
-}
-
-void TestSnippetQueries::sortedInsertRow()
-{
-    const QChar s = KeySeparator;
-    const QStringList list{QString("a") + s + "1", QString("c") + s + "1"};
-    QCOMPARE(SortedInsertRow(list, QString("B") + s + "1"), 1);
-    QCOMPARE(SortedInsertRow(list, QString("d") + s + "1"), 2);
-    QCOMPARE(SortedInsertRow({}, QString("d") + s + "1"), 0);
 }
 
 QTEST_MAIN(TestSnippetQueries)

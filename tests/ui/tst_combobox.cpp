@@ -1,5 +1,7 @@
 // The keyed, filtering combo box.
 #include "store/TextUtils.h"
+#include "tests/common/KeyedEntryText.h"
+#include "ui/LBDrawItem.h"
 #include "ui/TNVXComboBox.h"
 
 #include <QAbstractItemView>
@@ -9,12 +11,12 @@
 
 namespace {
 
-QString entry(const QString &title, const QString &key) { return title + KeySeparator + key; }
+KeyedEntry entry(const QString &title, const QString &key) { return {title, key}; }
 
-void fill(TNVXComboBox &box, const QStringList &entries)
+void fill(TNVXComboBox &box, const KeyedEntries &entries)
 {
     box.Clear();
-    for (const QString &e : entries)
+    for (const KeyedEntry &e : entries)
         box.AddEntry(e);
     box.RememberItems();
 }
@@ -37,12 +39,12 @@ void typeKeys(QWidget *target, const QString &keys)
 QString titles(const TNVXComboBox &box)
 {
     QStringList out;
-    for (const QString &e : box.Items())
-        out << TNVXComboBox::EntryText(e);
+    for (const KeyedEntry &e : box.Items())
+        out << e.title;
     return out.join(QLatin1Char('|'));
 }
 
-const QStringList kContracts{entry("Umowa najmu", "12"), entry("Aneks", "13")};
+const KeyedEntries kContracts{entry("Umowa najmu", "12"), entry("Aneks", "13")};
 
 } // namespace
 
@@ -55,7 +57,8 @@ private slots:
     void typingFilters();
     void selectKeyAndIndexOfKey();
     void entriesKeepTheirKeysHidden();
-    void addingWhileFilteredAndDeleting();
+    void refillClearsTheFindText();
+    void deletingAndRenamingByKey();
     void sortedListsCompareInPolish();
     void findBoxIsPaintedWhileTyping();
     void hintShowsLongTitles();
@@ -64,7 +67,7 @@ private slots:
 
 void TestComboBox::typingFilters_data()
 {
-    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<KeyedEntries>("entries");
     QTest::addColumn<bool>("alwaysAdd");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("visible");
@@ -82,17 +85,17 @@ void TestComboBox::typingFilters_data()
     QTest::newRow("no match, always add") << kContracts << true << "xy" << "" << -1 << "XY";
     QTest::newRow("backspace after no match") << kContracts << false << "xy\b" << "Umowa najmu|Aneks" << 0 << "";
     QTest::newRow("polish letters in lower case")
-        << QStringList{entry("ŻÓŁTA ŁĄKA", "1"), entry("Zażalenie", "2"), entry("Ósemka", "3")} << false << "ół"
+        << KeyedEntries{entry("ŻÓŁTA ŁĄKA", "1"), entry("Zażalenie", "2"), entry("Ósemka", "3")} << false << "ół"
         << "ŻÓŁTA ŁĄKA" << 0 << "ÓŁ";
-    QTest::newRow("polish ż and ą") << QStringList{entry("Zażalenie", "2"), entry("Łąka", "4")} << false << "żą"
+    QTest::newRow("polish ż and ą") << KeyedEntries{entry("Zażalenie", "2"), entry("Łąka", "4")} << false << "żą"
                                     << "" << -1 << "ŻĄ";
-    QTest::newRow("polish ą") << QStringList{entry("Zażalenie", "2"), entry("Łąka", "4")} << false << "ą"
+    QTest::newRow("polish ą") << KeyedEntries{entry("Zażalenie", "2"), entry("Łąka", "4")} << false << "ą"
                               << "Łąka" << 0 << "Ą";
 }
 
 void TestComboBox::typingFilters()
 {
-    QFETCH(QStringList, entries);
+    QFETCH(KeyedEntries, entries);
     QFETCH(bool, alwaysAdd);
     QFETCH(QString, keys);
     QFETCH(QString, visible);
@@ -135,44 +138,67 @@ void TestComboBox::selectKeyAndIndexOfKey()
 void TestComboBox::entriesKeepTheirKeysHidden()
 {
     TNVXComboBox box;
-    fill(box, {entry("Umowa najmu", "12"), QStringLiteral("Bez klucza")});
-    auto *delegate = qobject_cast<EntryDelegate *>(box.itemDelegate());
-    QVERIFY(delegate);
+    fill(box, {entry("Umowa najmu", "12"), entry("Bez klucza", "")});
+    auto *drawer = qobject_cast<LBDrawItem *>(box.itemDelegate());
+    QVERIFY(drawer);
+    QCOMPARE(drawer->rowStyle().height, 16);
+    QCOMPARE(drawer->rowStyle().textIndent, 2);
     for (int i = 0; i < box.count(); ++i) {
-        const QModelIndex index = box.model()->index(i, 0);
+        // The item's text, which the view draws and reads out, is the title alone.
         QVERIFY(!box.itemText(i).contains(KeySeparator));
-        // Even a whole entry handed to the delegate is drawn without its key.
-        QCOMPARE(delegate->displayText(box.ItemEntry(i), QLocale()), box.itemText(i));
-        QStyleOptionViewItem option;
-        QCOMPARE(delegate->sizeHint(option, index).height(), 16);
     }
+    QCOMPARE(box.ItemEntry(0), entry("Umowa najmu", "12"));
     box.setCurrentIndex(0);
     QCOMPARE(box.currentText(), QStringLiteral("Umowa najmu")); // the face
-    QCOMPARE(TNVXComboBox::EntryKey(QStringLiteral("Bez klucza")), QString());
-    QCOMPARE(TNVXComboBox::EntryText(entry("a", "b") + KeySeparator + "c"), QStringLiteral("a"));
-    QCOMPARE(TNVXComboBox::EntryKey(entry("a", "b") + KeySeparator + "c"), QStringLiteral("b"));
+    QCOMPARE(box.ItemEntry(5), KeyedEntry());
 }
 
-void TestComboBox::addingWhileFilteredAndDeleting()
+void TestComboBox::refillClearsTheFindText()
 {
     TNVXComboBox box;
     fill(box, kContracts);
     typeKeys(&box, "an");
-    // Refilling keeps the find text: only matching entries show, and remembering keeps only those.
-    fill(box, {entry("Aneks", "13"), entry("Umowa", "14"), entry("Pełnomocnictwo", "15")});
     QCOMPARE(titles(box), QStringLiteral("Aneks"));
-    QCOMPARE(box.FullList(), QStringList{entry("Aneks", "13")});
+    // A refill shows every new entry, whatever was typed before it.
+    fill(box, {entry("Aneks", "13"), entry("Umowa", "14"), entry("Pełnomocnictwo", "15")});
+    QCOMPARE(box.FindText(), QString());
+    QCOMPARE(titles(box), QStringLiteral("Aneks|Umowa|Pełnomocnictwo"));
+    QCOMPARE(box.FullList().size(), 3);
+    typeKeys(&box, "u"); // typing starts afresh
+    QCOMPARE(titles(box), QStringLiteral("Umowa"));
+}
 
-    box.Clear();
-    typeKeys(&box, "\x1b");
+void TestComboBox::deletingAndRenamingByKey()
+{
+    TNVXComboBox box;
     fill(box, {entry("A", "1"), entry("B", "2"), entry("A", "1")});
     box.setCurrentIndex(2);
     box.DeleteSelected();
-    QCOMPARE(box.FullList(), (QStringList{entry("B", "2"), entry("A", "1")})); // the first equal entry
+    QCOMPARE(box.FullList(), (KeyedEntries{entry("B", "2"), entry("A", "1")})); // the first equal entry
     QCOMPARE(titles(box), QStringLiteral("A|B"));
-    box.setCurrentIndex(-1);
+    QCOMPARE(box.currentIndex(), -1); // the selection leaves with the entry
     box.DeleteSelected();
     QCOMPARE(box.count(), 2);
+
+    // Renaming keeps the place and the selection, and reaches the full list.
+    fill(box, {entry("Aneks", "1"), entry("Umowa", "2"), entry("Zlecenie", "3")});
+    box.setCurrentIndex(1);
+    QCOMPARE(box.RenameKey("2", "Porozumienie"), 1);
+    QCOMPARE(titles(box), QStringLiteral("Aneks|Porozumienie|Zlecenie"));
+    QCOMPARE(box.SelectedEntry(), entry("Porozumienie", "2"));
+    QCOMPARE(box.currentText(), QStringLiteral("Porozumienie"));
+    box.RestoreItems();
+    QCOMPARE(box.SelectKey("2"), 1);
+    QCOMPARE(box.SelectedText(), QStringLiteral("Porozumienie"));
+    // A hidden entry is renamed in the full list too.
+    typeKeys(&box, "zl");
+    QCOMPARE(box.RenameKey("1", "Aneks nr 1"), 0);
+    QVERIFY(box.FullList().contains(entry("Aneks nr 1", "1")));
+
+    QCOMPARE(box.RemoveKey("3"), 1);
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(box.FullList(), (KeyedEntries{entry("Aneks nr 1", "1"), entry("Porozumienie", "2")}));
+    QCOMPARE(box.RemoveKey("9"), 0);
 }
 
 void TestComboBox::sortedListsCompareInPolish()
@@ -221,6 +247,11 @@ void TestComboBox::hintShowsLongTitles()
     box.setCurrentIndex(1);
     QTest::mouseMove(&box, QPoint(6, 6));
     QCOMPARE(box.toolTip(), QStringLiteral("Wybierz schemat"));
+    // A selector whose hint is its selected title shows a long one once.
+    box.setCurrentIndex(0);
+    box.userHint = box.SelectedText();
+    QTest::mouseMove(&box, QPoint(5, 5));
+    QCOMPARE(box.toolTip(), QStringLiteral("Umowa najmu lokalu mieszkalnego"));
 }
 
 void TestComboBox::widensWhileOpen()
