@@ -1,7 +1,10 @@
 #include "app/Unit1.h"
 
 #include "app/LaunchCheck.h"
+#include "app/About.h"
+#include "app/Help.h"
 #include "app/MainMenu.h"
+#include "app/Rights.h"
 #include "app/StartUp.h"
 #include "app/WheelToArrows.h"
 #include "app/WindowFit.h"
@@ -92,6 +95,9 @@ void TForm1::wireCommands()
     wire("Wyczy1", m_schemas, &SchemaComposer::Wyczy1Click);
     wire("Kopiuj2", m_format, &FormatActions::Kopiuj2Click);
     wire("Pozwledytowa1", m_format, &FormatActions::Pozwledytowa1Click);
+    wire("Uprawnienia1", this, [this] { Rights::Uprawnienia1Click(UserId); });
+    wire("Pomoc1", this, &Help::Pomoc1Click);
+    wire("OProgramie1", this, &About::OProgramie1Click);
 }
 
 TForm1::StartResult TForm1::FormCreate()
@@ -128,8 +134,10 @@ TForm1::StartResult TForm1::FormCreate()
         const QScreen *screen = QGuiApplication::primaryScreen();
         setGeometry(Unit1::FitWindowToScreen(Unit1::DesignGeometry, screen->size()));
 
-        // Rights come before the schemas, and the date captions and the
-        // ruler between the schemas and the fonts, once those commands exist.
+        // The commands are wired by now: the rights may only take some away.
+        Rights::ApplyRights(*this, UserStatus);
+        // The date captions and the ruler come between the schemas and the
+        // fonts, once those commands exist.
 
         // No snippet ranges yet; both selectors list every schema.
         m_schemas->ClearSnippetRanges();

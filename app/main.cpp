@@ -1,9 +1,10 @@
 // Program entry: the application with its exception guard, the dialogs'
-// failure reporter, the main window and its start-up, then the event loop.
+// failure reporter, the user's data folders, the main window and its
+// start-up, then the event loop.
 
-#include "app/ProgramOptions.h"
 #include "app/Unit1.h"
 #include "app/messTes.h"
+#include "app/mojeInstal.h"
 #include "store/mojeDB.h"
 #include "ui/DialogResponder.h"
 #include "ui/FoliantoApplication.h"
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Norvex   Vellumar"));
     QCoreApplication::setApplicationVersion(QStringLiteral(FOLIANTO_VERSION_TEXT));
     InstallDialogFailureReporter();
+    mojeInstal::Start();
 
     messTes::HostChannel channel(QDBusConnection::sessionBus());
     TForm1 form(QCoreApplication::arguments(), &channel);
@@ -29,7 +31,6 @@ int main(int argc, char **argv)
     }
 
     form.show();
-    ProgramOptions::ScheduleScreenshot(form);
     const int code = app.exec();
     // The connection's release commits what is still open, also after the
     // host ended the program at once.

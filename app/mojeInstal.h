@@ -1,7 +1,8 @@
 #pragma once
 // Installation facts fixed once at start: the program's folder, the maker's
-// data folder and the host's settings store (the per-user place where the
-// host keeps "serverName" and the launch token).
+// data folder and the program's own folder inside it, and the host's
+// settings store (the per-user place where the host keeps "serverName" and
+// the launch token).
 
 #include <QString>
 
@@ -11,11 +12,24 @@ class QSettings;
 
 namespace mojeInstal {
 
+// Makes sure the user's data home, MakerDataFolder() and ProgramDataFolder()
+// exist, in that order, stopping silently at the first that cannot be made.
+// Runs once at the program's start.
+void Start();
+
 // Folder of the running program file.
 QString ProgramFolder();
 
+// The user's data home ($XDG_DATA_HOME, else ~/.local/share).
+QString UserDataFolder();
+
 // The maker's folder in the user's data home ("Norvex").
 QString MakerDataFolder();
+
+// The program's folder inside the maker's: the program file's name up to its
+// first dot, capitalised ("Folianto"). The program's users may write here,
+// unlike in ProgramFolder().
+QString ProgramDataFolder();
 
 // The host's settings, opened in its group "init". The caller owns it.
 std::unique_ptr<QSettings> OpenHostSettings();

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Builds the program and runs it against an embedded demo database through
 # the host stand-in (tools/tessaro-host).
+#   bash scripts/demo.sh [USER]       start as USER (default devov, the
+#                                     administrator; jkowalski may not change
+#                                     the library)
 #   FOLIANTO_DEMO_DB=/path/demo.fdb   use (or create) this database instead
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+user=${1:-devov}
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build" -j "$(nproc)" --target folianto tessaro-host
@@ -19,8 +23,10 @@ if [ ! -f "$db" ]; then
 fi
 
 # The host messages travel on the session bus; outside a desktop session
-# (a plain ssh login, say) give the run a bus of its own.
+# (a plain ssh login, say) give the run a bus of its own. The stand-in prints
+# the command that sends host commands to the bus it listens on, with the
+# bus's address.
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-  exec dbus-run-session -- "$host" launch devov "$db"
+  exec dbus-run-session -- "$host" launch "$user" "$db"
 fi
-exec "$host" launch devov "$db"
+exec "$host" launch "$user" "$db"

@@ -12,8 +12,9 @@ packages=(
   # database: client library, headers, embedded engine, tools, a real server
   libfbclient2 firebird-dev firebird3.0-common firebird3.0-server-core
   firebird3.0-utils firebird3.0-server
-  # running and testing the desktop program
-  dbus dbus-daemon dbus-x11 xvfb xauth x11-utils
+  # running and testing the desktop program; xdg-open hands the help PDF
+  # to the desktop's viewer
+  dbus dbus-daemon dbus-x11 xvfb xauth x11-utils xdg-utils
   fonts-liberation2 fonts-dejavu-core
   # toolbar pictures: the desktop icon theme and the SVG icon loader
   adwaita-icon-theme libqt6svg6

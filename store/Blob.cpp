@@ -4,6 +4,7 @@
 #include "store/Failure.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 void BindCompressedText(const QByteArray &text, Param &param)
 {
@@ -55,10 +56,12 @@ QByteArray FieldToText(const Field &field)
 
 void FieldToFile(const Field &field, const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written under a temporary name and renamed when complete: a reader never
+    // meets half a file, and a failure leaves whatever was there before.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
         throw StoreError(QStringLiteral("Nie mogę utworzyć pliku „%1”: %2").arg(fileName, file.errorString()));
     FieldToStream(field, file);
-    if (!file.flush())
+    if (!file.commit())
         throw StoreError(QStringLiteral("Błąd zapisu pliku „%1”: %2").arg(fileName, file.errorString()));
 }

@@ -25,6 +25,7 @@ void BindMemoText(const QByteArray &text, Param &param);
 void FieldToStream(const Field &field, QIODevice &stream);
 // The inflated content; empty for NULL.
 QByteArray FieldToText(const Field &field);
-// Creates (or empties) the file and writes the inflated content into it.
-// Throws StoreError when the file cannot be written or the blob is bad.
+// Creates (or replaces) the file with the inflated content, written
+// completely before it takes the file's name. Throws StoreError when the
+// file cannot be written or the blob is bad; the file is then left as it was.
 void FieldToFile(const Field &field, const QString &fileName);

@@ -106,7 +106,8 @@ void TestMainWindow::menuItems()
     QFETCH(QString, name);
     QFETCH(QString, caption);
     const QStringList connected{"Wybierajwgschematw1", "Wybierajwggrup1", "Wstawwszystkiedoschematu1",
-                                "Wyczy1", "Kopiuj2", "Pozwledytowa1"};
+                                "Wyczy1", "Kopiuj2", "Pozwledytowa1", "Uprawnienia1", "Pomoc1",
+                                "OProgramie1"};
     QAction *action = Unit1::MenuItem(*m_form, name);
     QVERIFY(action);
     QCOMPARE(action->text(), caption);

@@ -1,5 +1,6 @@
 #include "tools/tessaro-host/DemoDatabase.h"
 
+#include "app/Help.h"
 #include "editor/EditorRtf.h"
 #include "editor/rtf/RtfWriter.h"
 #include "store/Blob.h"
@@ -9,6 +10,7 @@
 #include "store/TextUtils.h"
 #include "store/mojeDB.h"
 #include "tools/tessaro-host/DemoTexts.h"
+#include "tools/tessaro-host/HelpPdf.h"
 
 #include <QFont>
 #include <QHash>
@@ -129,6 +131,13 @@ void addSchema(const SchemaText &schema, const QHash<QString, QString> &snippetG
     insertSchema->execute();
 }
 
+// The help file as the host stores its files: under the upper-case name,
+// compressed.
+void addHelp()
+{
+    run(Sql::InsertStoredFile, {QString::fromLatin1(Help::HelpFileName).toUpper(), HelpPdf()}, "Sb");
+}
+
 } // namespace
 
 void CreateDemoDatabase(const QString &fileName)
@@ -137,6 +146,7 @@ void CreateDemoDatabase(const QString &fileName)
     if (!ConnectDatabase(fileName, DatabaseParameterText()))
         throw StoreError(QStringLiteral("Nie mogę połączyć się z bazą %1").arg(fileName));
     addUsers();
+    addHelp();
     const auto snippetGroups = addGroups(Sql::InsertSnippetGroup, SnippetGroups());
     const auto schemaGroups = addGroups(Sql::InsertSchemaGroup, SchemaGroups());
     for (const SchemaText &schema : DemoSchemas())

@@ -1,6 +1,7 @@
 #pragma once
 // Creates the demo database: the seven tables, a few host users, the rights
-// setting and the demo library, stored the way the program stores its rows.
+// setting, the help file and the demo library, stored the way the program
+// and the host store their rows.
 
 #include <QString>
 

@@ -1,8 +1,11 @@
 // tessaro-host: stands in for the host office suite during development.
 //
-//   tessaro-host init DB            create a demo database file
+//   tessaro-host init DB            create a demo database file (with the
+//                                   help file the program opens)
+//   tessaro-host help-pdf FILE      write the user guide as a PDF file
 //   tessaro-host launch USER [DB]   point the host setting at DB, start the
 //                                   program as USER and print host messages
+//                                   and the command that reaches this bus
 //   tessaro-host minimize|restore   send a host command to running programs
 //   tessaro-host close|end          close normally | end at once
 //   tessaro-host listen             print host messages until interrupted
@@ -14,6 +17,7 @@
 #include "store/Failure.h"
 #include "store/mojeDB.h"
 #include "tools/tessaro-host/DemoDatabase.h"
+#include "tools/tessaro-host/HelpPdf.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -38,8 +42,8 @@ QTextStream &out()
 
 int usage()
 {
-    QTextStream(stderr) << "usage: tessaro-host init DB | launch USER [DB] | minimize | restore"
-                           " | close | end | listen\n";
+    QTextStream(stderr) << "usage: tessaro-host init DB | help-pdf FILE | launch USER [DB] | minimize"
+                           " | restore | close | end | listen\n";
     return 2;
 }
 
@@ -86,6 +90,41 @@ int init(const QString &fileName)
     return 0;
 }
 
+int writeHelpPdf(const QString &fileName)
+{
+    QFile file(fileName);
+    try {
+        const QByteArray pdf = demo::HelpPdf();
+        if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.flush()) {
+            QTextStream(stderr) << "tessaro-host: cannot write " << fileName << ": " << file.errorString() << '\n';
+            return 1;
+        }
+    } catch (const StoreError &e) {
+        QTextStream(stderr) << "tessaro-host: " << e.text() << '\n';
+        return 1;
+    }
+    out() << "wrote " << fileName << Qt::endl;
+    return 0;
+}
+
+// A text the shell takes as one word, whatever it holds.
+QString shellQuoted(const QString &text)
+{
+    return u'\'' + QString(text).replace(QLatin1String("'"), QLatin1String("'\\''")) + u'\'';
+}
+
+// How another terminal reaches the bus this run listens on: the address is
+// spelled out, since a bus started for the run alone is known to nobody else.
+void printBusCommand()
+{
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    QString command = shellQuoted(QCoreApplication::applicationFilePath()) + QStringLiteral(" close");
+    if (!address.isEmpty())
+        command = QStringLiteral("DBUS_SESSION_BUS_ADDRESS=") + shellQuoted(address) + u' ' + command;
+    out() << "host commands from another terminal (close may be minimize, restore, end or listen):\n  "
+          << command << Qt::endl;
+}
+
 QString findProgram()
 {
     const QDir here(QCoreApplication::applicationDirPath());
@@ -111,6 +150,8 @@ int launch(QApplication &app, const QString &user, const QString &database)
     HostChannel channel(QDBusConnection::sessionBus());
     if (!channel.listen())
         QTextStream(stderr) << "tessaro-host: no session bus; host messages will not be shown\n";
+    else
+        printBusCommand();
     printMessages(channel);
 
     QProcess process;
@@ -173,6 +214,8 @@ int main(int argc, char **argv)
     const QString command = args.first();
     if (command == QLatin1String("init") && args.size() == 2)
         return init(args[1]);
+    if (command == QLatin1String("help-pdf") && args.size() == 2)
+        return writeHelpPdf(args[1]);
     if (command == QLatin1String("launch") && (args.size() == 2 || args.size() == 3))
         return launch(app, args[1], args.value(2));
     if (command == QLatin1String("minimize") && args.size() == 1)

@@ -1,0 +1,50 @@
+#include "app/Help.h"
+
+#include "app/ShellRun.h"
+#include "app/mojeInstal.h"
+#include "store/Blob.h"
+#include "store/Tables.h"
+#include "store/mojeDB.h"
+#include "ui/mojeDialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Help {
+
+namespace {
+
+// The host keeps its stored files under upper-case names.
+void fetchHelpFile(const QString &path)
+{
+    const CommitOnScopeExit commit;
+    const QueryPtr query = OpenQuery(QLatin1String(Sql::StoredFile), {QString::fromLatin1(HelpFileName).toUpper()});
+    if (query->recordCount() == 0)
+        WarnAndAbort(QStringLiteral("Nie znaleziono pliku pomocy \"%1\"").arg(QLatin1String(HelpFileName)));
+    query->first();
+    // Made at start when it could be; a second try costs nothing.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // A NULL stored file gives an empty help file, as the host stored it.
+    FieldToFile(query->fieldByName(QStringLiteral("podprogram")), path);
+}
+
+} // namespace
+
+Folders InstalledFolders() { return {mojeInstal::ProgramFolder(), mojeInstal::ProgramDataFolder()}; }
+
+QString HelpFile(const Folders &folders)
+{
+    const QString beside = QDir(folders.program).filePath(QLatin1String(HelpFileName));
+    if (QFileInfo(beside).isFile())
+        return beside;
+    const QString kept = QDir(folders.data).filePath(QLatin1String(HelpFileName));
+    if (!QFileInfo(kept).isFile())
+        fetchHelpFile(kept);
+    return kept;
+}
+
+void OpenHelp(const Folders &folders) { OpenDocument(HelpFile(folders)); }
+
+void Pomoc1Click() { OpenHelp(InstalledFolders()); }
+
+} // namespace Help

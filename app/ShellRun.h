@@ -1,0 +1,49 @@
+#pragma once
+// Opening a file with the application the desktop associates with it, with a
+// Polish text for every failure. Failures are numbered as the host's shell
+// numbers them (over 32 is success), so callers and texts are the same on
+// every desktop; here the desktop's opener (xdg-open behind
+// QDesktopServices) is reduced to the nearest of those codes.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The show command for a window opened normally.
+inline constexpr int SwShow = 5;
+
+// What the shell was asked to do; empty texts mean "none".
+struct ShellRequest {
+    QString operation; // empty or "open": the type's default action
+    QString file;
+    int showCommand = SwShow;
+    QString parameters;
+    QString folder;    // a relative file is taken from here
+};
+
+// Carries a request out and returns a shell result code. Tests put a
+// recording opener in place of the desktop's.
+using ShellOpener = std::function<int(const ShellRequest &request)>;
+// Installs opener; an empty one brings back the desktop's.
+void SetShellOpener(ShellOpener opener);
+
+// The desktop's opener: 2 when the file does not exist, 31 when no
+// application opens it (or the operation is not "open"), 42 when it was
+// handed to the desktop. Parameters mean nothing to a document opener and
+// are not passed on.
+int DesktopOpen(const ShellRequest &request);
+
+// Empty for a result over 32; otherwise the failure's text, a carriage
+// return and the file name in parentheses.
+QString ShellErrorText(int result, const QString &file);
+
+// window and showCommand are for the shell's sake; the desktop places the
+// viewer itself. Returns ShellErrorText of the result.
+QString ShellRun(QWidget *window, const QString &operation, const QString &file, int showCommand,
+                 const QString &parameters, const QString &folder);
+bool ShellRunOk(QWidget *window, const QString &operation, const QString &file, int showCommand,
+                const QString &parameters, const QString &folder);
+// The file's default action (normally open); true when it was handed over.
+bool OpenDocument(const QString &file);
