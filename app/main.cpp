@@ -2,6 +2,7 @@
 // failure reporter, the main window and its start-up, then the event loop.
 
 #include "app/ProgramOptions.h"
+#include "app/QtTranslations.h"
 #include "app/Unit1.h"
 #include "app/messTes.h"
 #include "store/mojeDB.h"
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Norvex   Vellumar"));
     QCoreApplication::setApplicationVersion(QStringLiteral(FOLIANTO_VERSION_TEXT));
     InstallDialogFailureReporter();
+    Unit1::InstallQtTranslations(app);
 
     messTes::HostChannel channel(QDBusConnection::sessionBus());
     TForm1 form(QCoreApplication::arguments(), &channel);
