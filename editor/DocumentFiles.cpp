@@ -12,7 +12,8 @@
 #include <QTextDocument>
 
 DocumentFiles::DocumentFiles(RichEdit *editor, QWidget *owner, QObject *parent)
-    : QObject(parent), m_editor(editor), m_owner(owner)
+    : QObject(parent), m_editor(editor), m_owner(owner),
+      m_realDialogs(std::make_unique<RealDocumentFileDialogs>())
 {
 }
 
@@ -22,8 +23,7 @@ void DocumentFiles::setDialogs(DocumentFileDialogs *dialogs) { m_dialogs = dialo
 
 DocumentFileDialogs &DocumentFiles::dialogs() const
 {
-    static RealDocumentFileDialogs real;
-    return m_dialogs ? *m_dialogs : real;
+    return m_dialogs ? *m_dialogs : *m_realDialogs;
 }
 
 void DocumentFiles::ToolButton1Click()

@@ -8,9 +8,12 @@
 
 #include <QObject>
 
+#include <memory>
+
 class DocumentFileDialogs;
 class QPagedPaintDevice;
 class QWidget;
+class RealDocumentFileDialogs;
 class RichEdit;
 
 class DocumentFiles : public QObject {
@@ -45,5 +48,6 @@ private:
 
     RichEdit *m_editor;
     QWidget *m_owner;
+    std::unique_ptr<RealDocumentFileDialogs> m_realDialogs;
     DocumentFileDialogs *m_dialogs = nullptr;
 };

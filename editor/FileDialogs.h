@@ -23,18 +23,25 @@ public:
     virtual bool choosePrinter(QWidget *owner, QPrinter &printer) = 0;
 };
 
+// The file dialogs open in the folder of the file last chosen in them, at
+// first in the user's documents folder.
 class RealDocumentFileDialogs : public DocumentFileDialogs {
 public:
     QString openFileName(QWidget *owner) override;
     QString saveFileName(QWidget *owner) override;
     QString pdfFileName(QWidget *owner) override;
     bool choosePrinter(QWidget *owner, QPrinter &printer) override;
+
+private:
+    QString run(std::unique_ptr<QFileDialog> dialog);
+    QString m_folder;
 };
 
-// The real file dialogs, set up and not yet shown.
+// The real file dialogs, set up and not yet shown, opening in folder (the
+// user's documents folder when it is empty).
 // Open: formatted documents (*.rtf), text documents (*.txt); the file must exist.
-std::unique_ptr<QFileDialog> CreateOpenDialog(QWidget *owner);
+std::unique_ptr<QFileDialog> CreateOpenDialog(QWidget *owner, const QString &folder = QString());
 // Save: formatted text (*.rtf); asks before replacing a file.
-std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget *owner);
+std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget *owner, const QString &folder = QString());
 // Save as PDF (*.pdf); asks before replacing a file.
-std::unique_ptr<QFileDialog> CreatePdfDialog(QWidget *owner);
+std::unique_ptr<QFileDialog> CreatePdfDialog(QWidget *owner, const QString &folder = QString());

@@ -323,6 +323,8 @@ void TestDocumentFiles::realDialogSettings()
     QCOMPARE(open->nameFilters(), (QStringList{QStringLiteral("Dokumenty formatowane (*.rtf)"),
                                                QStringLiteral("Dokumenty tekstowe (*.txt)")}));
     QCOMPARE(open->defaultSuffix(), QStringLiteral("rtf"));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(open->directory().absolutePath(), QDir(documents).exists() ? documents : QDir::homePath());
 
     const auto save = CreateSaveDialog(inner);
     QCOMPARE(save->parentWidget(), &owner);
@@ -331,6 +333,8 @@ void TestDocumentFiles::realDialogSettings()
     QCOMPARE(save->nameFilters(), QStringList{QStringLiteral("Tekst formatowany (*.rtf)")});
     QCOMPARE(save->defaultSuffix(), QStringLiteral("rtf"));
     QCOMPARE(save->windowTitle(), QStringLiteral("Zapisz jako"));
+
+    QCOMPARE(CreateSaveDialog(inner, m_dir->path())->directory().absolutePath(), m_dir->path());
 
     const auto pdf = CreatePdfDialog(inner);
     QCOMPARE(pdf->acceptMode(), QFileDialog::AcceptSave);
