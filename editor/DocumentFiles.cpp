@@ -26,30 +26,30 @@ DocumentFileDialogs &DocumentFiles::dialogs() const
     return m_dialogs ? *m_dialogs : *m_realDialogs;
 }
 
+bool DocumentFiles::withFile(const QString &fileName, const std::function<void()> &work)
+{
+    if (fileName.isEmpty())
+        return false; // the dialog was cancelled
+    try {
+        work();
+    } catch (const RichEditError &e) {
+        ShowError(e.text());
+        return false;
+    }
+    return true;
+}
+
 void DocumentFiles::ToolButton1Click()
 {
     const QString fileName = dialogs().openFileName(m_owner);
-    if (fileName.isEmpty())
-        return;
-    try {
-        m_editor->loadFromFile(fileName);
-    } catch (const RichEditError &e) {
-        ShowError(e.text());
-        return;
-    }
-    emit documentLoaded();
+    if (withFile(fileName, [&] { m_editor->loadFromFile(fileName); }))
+        emit documentLoaded();
 }
 
 void DocumentFiles::Zapiszjako1Click()
 {
     const QString fileName = dialogs().saveFileName(m_owner);
-    if (fileName.isEmpty())
-        return;
-    try {
-        m_editor->saveToFile(fileName);
-    } catch (const RichEditError &e) {
-        ShowError(e.text());
-    }
+    withFile(fileName, [&] { m_editor->saveToFile(fileName); });
 }
 
 void DocumentFiles::PrintDocument(const RichEdit &editor, QPagedPaintDevice &device)
@@ -90,11 +90,5 @@ void DocumentFiles::WritePdf(const RichEdit &editor, const QString &fileName)
 void DocumentFiles::ZapiszjakoPDF1Click()
 {
     const QString fileName = dialogs().pdfFileName(m_owner);
-    if (fileName.isEmpty())
-        return;
-    try {
-        WritePdf(*m_editor, fileName);
-    } catch (const RichEditError &e) {
-        ShowError(e.text());
-    }
+    withFile(fileName, [&] { WritePdf(*m_editor, fileName); });
 }

@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class DocumentFileDialogs;
@@ -45,6 +46,9 @@ signals:
 
 private:
     DocumentFileDialogs &dialogs() const;
+    // Runs work on the file the dialog gave, unless it was cancelled (an
+    // empty name); a failure is shown. True when the work was done.
+    bool withFile(const QString &fileName, const std::function<void()> &work);
 
     RichEdit *m_editor;
     QWidget *m_owner;

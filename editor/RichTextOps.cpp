@@ -359,40 +359,37 @@ ParaIndents indents(const QTextCursor &cursor)
     return {t.first / 20, t.left / 20, t.right / 20};
 }
 
-bool setFirstIndent(QTextCursor &cursor, int points, bool joinPrevious)
+namespace {
+
+// Sets one of the three indents of every selected paragraph, the other two
+// staying exactly as they are.
+bool setIndent(QTextCursor &cursor, int Twips::*which, int points, bool joinPrevious)
 {
     return editBlocks(
         cursor,
-        [points](QTextBlockFormat &f) {
+        [which, points](QTextBlockFormat &f) {
             Twips t = twipsOf(f);
-            t.first = points * 20;
+            t.*which = points * 20;
             applyTwips(f, t);
         },
         joinPrevious);
+}
+
+} // namespace
+
+bool setFirstIndent(QTextCursor &cursor, int points, bool joinPrevious)
+{
+    return setIndent(cursor, &Twips::first, points, joinPrevious);
 }
 
 bool setLeftIndent(QTextCursor &cursor, int points, bool joinPrevious)
 {
-    return editBlocks(
-        cursor,
-        [points](QTextBlockFormat &f) {
-            Twips t = twipsOf(f);
-            t.left = points * 20;
-            applyTwips(f, t);
-        },
-        joinPrevious);
+    return setIndent(cursor, &Twips::left, points, joinPrevious);
 }
 
 bool setRightIndent(QTextCursor &cursor, int points, bool joinPrevious)
 {
-    return editBlocks(
-        cursor,
-        [points](QTextBlockFormat &f) {
-            Twips t = twipsOf(f);
-            t.right = points * 20;
-            applyTwips(f, t);
-        },
-        joinPrevious);
+    return setIndent(cursor, &Twips::right, points, joinPrevious);
 }
 
 void setIndents(QTextCursor &cursor, const ParaIndents &indents)

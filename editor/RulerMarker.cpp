@@ -51,6 +51,8 @@ RulerMarker::RulerMarker(Point point, const QString &name, const QString &hint, 
     setAccessibleName(hint);
     setFixedSize(Width, Height);
     setCursor(Qt::SizeHorCursor);
+    // The right button drags the first-line marker; no menu comes in between.
+    setContextMenuPolicy(Qt::PreventContextMenu);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
