@@ -68,6 +68,9 @@ const Line DokumentLines[] = {
     {"Kopiuj2", "Kopiuj"},
     {"Pozwledytowa1", "Pozwól edytować"},
     {"Zapiszjako1", "Zapisz jako ..."},
+    Sep,
+    {"Drukuj1", "Drukuj ..."},
+    {"ZapiszjakoPDF1", "Zapisz jako PDF ..."},
 };
 
 const Line InfoLines[] = {

@@ -10,9 +10,12 @@
 #include "app/WindowFit.h"
 #include "app/WindowLayout.h"
 #include "app/messTes.h"
+#include "editor/DateCommands.h"
+#include "editor/DocumentFiles.h"
 #include "editor/FormatActions.h"
 #include "editor/FormatToolBar.h"
 #include "editor/RichEdit.h"
+#include "editor/Ruler.h"
 #include "schemas/SchemaComposer.h"
 #include "schemas/SchemaListBox.h"
 #include "snippets/SnippetLibrary.h"
@@ -24,6 +27,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QLocale>
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -59,8 +64,9 @@ void TForm1::buildWindow()
     m_editor = new RichEdit(this);
     m_editor->setObjectName(QStringLiteral("REdit"));
     m_editor->setReadOnly(true);
+    m_ruler = new Ruler(m_editor, this);
 
-    setCentralWidget(Unit1::BuildClientArea(*m_snippets, *m_schemas, *m_toolBar, *m_editor));
+    setCentralWidget(Unit1::BuildClientArea(*m_snippets, *m_schemas, *m_toolBar, *m_ruler, *m_editor));
     wireCommands();
 }
 
@@ -69,6 +75,12 @@ void TForm1::wireCommands()
 {
     m_format = new FormatActions(m_toolBar, m_editor, this);
     m_format->Connect();
+    m_format->setRuler(m_ruler);
+    m_files = new DocumentFiles(m_editor, this, this);
+    connect(m_toolBar->button(QStringLiteral("ToolButton1")), &QAction::triggered, m_files,
+            &DocumentFiles::ToolButton1Click);
+    connect(m_files, &DocumentFiles::documentLoaded, m_format, &FormatActions::SyncFormatControls);
+    m_dates = new DateCommands(m_toolBar->dateMenu(), m_editor, this);
 
     m_schemas->setDocument(m_editor, m_toolBar);
     SnippetLibrary *snippets = m_snippets;
@@ -98,6 +110,9 @@ void TForm1::wireCommands()
     wire("Uprawnienia1", this, [this] { Rights::Uprawnienia1Click(UserId); });
     wire("Pomoc1", this, &Help::Pomoc1Click);
     wire("OProgramie1", this, &About::OProgramie1Click);
+    wire("Zapiszjako1", m_files, &DocumentFiles::Zapiszjako1Click);
+    wire("Drukuj1", m_files, &DocumentFiles::Drukuj1Click);
+    wire("ZapiszjakoPDF1", m_files, &DocumentFiles::ZapiszjakoPDF1Click);
 }
 
 TForm1::StartResult TForm1::FormCreate()
@@ -136,12 +151,14 @@ TForm1::StartResult TForm1::FormCreate()
 
         // The commands are wired by now: the rights may only take some away.
         Rights::ApplyRights(*this, UserStatus);
-        // The date captions and the ruler come between the schemas and the
-        // fonts, once those commands exist.
 
         // No snippet ranges yet; both selectors list every schema.
         m_schemas->ClearSnippetRanges();
         m_schemas->LoadSchemaList();
+        // The date menu keeps the day of the start; the empty document gets
+        // its start indents.
+        m_dates->CaptionItems(QDateTime::currentDateTime(), QLocale::system());
+        m_ruler->SetStartIndents();
         FormatActions::FillFontList(m_toolBar->fontList());
 
         m_channel->NotifyHost(QLatin1String(messTes::HostNotifyMessage), messTes::StateStarted);

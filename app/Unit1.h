@@ -8,10 +8,13 @@
 
 #include <functional>
 
+class DateCommands;
+class DocumentFiles;
 class FormatActions;
 class FormatToolBar;
 class QSplitter;
 class RichEdit;
+class Ruler;
 class SchemaComposer;
 class SnippetLibrary;
 class WheelToArrows;
@@ -50,6 +53,9 @@ public:
     FormatToolBar *TBREdit() const { return m_toolBar; }
     FormatActions *formatActions() const { return m_format; }
     RichEdit *REdit() const { return m_editor; }
+    Ruler *Panel6() const { return m_ruler; }
+    DocumentFiles *documentFiles() const { return m_files; }
+    DateCommands *dateCommands() const { return m_dates; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -76,6 +82,9 @@ private:
     FormatToolBar *m_toolBar = nullptr;
     FormatActions *m_format = nullptr;
     RichEdit *m_editor = nullptr;
+    Ruler *m_ruler = nullptr;
+    DocumentFiles *m_files = nullptr;
+    DateCommands *m_dates = nullptr;
     bool m_closed = false;
     bool m_hostClosing = false;
     bool m_shownOnce = false;

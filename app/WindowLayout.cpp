@@ -1,6 +1,7 @@
 #include "app/WindowLayout.h"
 
 #include "editor/FormatToolBar.h"
+#include "editor/Ruler.h"
 #include "schemas/SchemaComposer.h"
 #include "schemas/SchemaListBox.h"
 #include "snippets/SnippetLibrary.h"
@@ -54,7 +55,7 @@ QSplitter *splitter(Qt::Orientation orientation, const char *name)
 } // namespace
 
 QWidget *BuildClientArea(SnippetLibrary &snippets, SchemaComposer &schemas,
-                         FormatToolBar &toolBar, QWidget &editor)
+                         FormatToolBar &toolBar, Ruler &ruler, QWidget &editor)
 {
     QSplitter *columns = splitter(Qt::Horizontal, "SplitterColumns");
     columns->addWidget(buildColumn(QStringLiteral("PanelWyc"), snippets.LabelWyc, snippets.CBWyc,
@@ -77,6 +78,7 @@ QWidget *BuildClientArea(SnippetLibrary &snippets, SchemaComposer &schemas,
     editorLayout->setContentsMargins(0, 0, 0, 0);
     editorLayout->setSpacing(0);
     editorLayout->addWidget(&toolBar);
+    editorLayout->addWidget(&ruler);
     editorLayout->addWidget(&editor, 1);
 
     QSplitter *client = splitter(Qt::Horizontal, "SplitterMain");

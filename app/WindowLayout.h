@@ -1,11 +1,12 @@
 #pragma once
 // The main window's client area: the left panel (snippet column, schema
-// column, preview below them) and the editor area (toolbar over the
-// document), side by side under splitters.
+// column, preview below them) and the editor area (toolbar, ruler strip and
+// the document, top to bottom), side by side under splitters.
 
 class FormatToolBar;
 class QWidget;
 class RichEdit;
+class Ruler;
 class SchemaComposer;
 class SnippetLibrary;
 
@@ -21,7 +22,7 @@ inline constexpr int SplitterWidth = 3;
 
 // Moves the controls into a new client area and returns it (unparented).
 QWidget *BuildClientArea(SnippetLibrary &snippets, SchemaComposer &schemas,
-                         FormatToolBar &toolBar, QWidget &editor);
+                         FormatToolBar &toolBar, Ruler &ruler, QWidget &editor);
 
 // Puts the splitters at their start positions for the area's present size;
 // called once the window has its size, since a splitter shares out only the

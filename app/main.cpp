@@ -2,6 +2,7 @@
 // failure reporter, the user's data folders, the main window and its
 // start-up, then the event loop.
 
+#include "app/QtTranslations.h"
 #include "app/Unit1.h"
 #include "app/messTes.h"
 #include "app/mojeInstal.h"
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(FOLIANTO_VERSION_TEXT));
     InstallDialogFailureReporter();
     mojeInstal::Start();
+    Unit1::InstallQtTranslations(app);
 
     messTes::HostChannel channel(QDBusConnection::sessionBus());
     TForm1 form(QCoreApplication::arguments(), &channel);

@@ -1,12 +1,13 @@
 #include "editor/FormatActions.h"
 
+#include "editor/FontList.h"
 #include "editor/FormatToolBar.h"
 #include "editor/RichEdit.h"
+#include "editor/Ruler.h"
 #include "ui/mojeDialog.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -37,13 +38,7 @@ richtext::CharAttributes FormatActions::StartFormat()
 
 void FormatActions::FillFontList(QComboBox *fontList)
 {
-    QStringList families = QFontDatabase::families();
-    families.sort(Qt::CaseInsensitive);
-    families.removeDuplicates();
-    const QSignalBlocker quiet(fontList);
-    fontList->clear();
-    fontList->addItems(families);
-    fontList->setCurrentIndex(-1);
+    FontList::Fill(fontList);
 }
 
 QAction *FormatActions::button(const char *name) const
@@ -188,11 +183,7 @@ void FormatActions::SyncFormatControls()
     button("TBItalic")->setChecked(style & richtext::StyleItalic);
     button("TBUnderline")->setChecked(style & richtext::StyleUnderline);
 
-    QComboBox *fonts = m_toolBar->fontList();
-    {
-        const QSignalBlocker quiet(fonts);
-        fonts->setCurrentIndex(fonts->findText(m_editor->fontName(), Qt::MatchFixedString));
-    }
+    FontList::Show(m_toolBar->fontList(), m_editor->fontName());
 
     const int alignment = m_editor->paraAlignment();
     const char *down = alignment == richtext::AlignLeft     ? AlignmentButtons[0]
@@ -205,6 +196,9 @@ void FormatActions::SyncFormatControls()
     }
 
     button("TBOrder")->setChecked(m_editor->numbering() == richtext::NumberingBullet);
+
+    if (m_ruler)
+        m_ruler->PlaceMarkers();
 
     // Showing the size must not apply it: the selection may hold several
     // sizes (or one above the box's range) that a mere caret move would

@@ -12,6 +12,7 @@ class FormatToolBar;
 class QAction;
 class QComboBox;
 class RichEdit;
+class Ruler;
 
 class FormatActions : public QObject {
     Q_OBJECT
@@ -20,13 +21,15 @@ public:
 
     // Connects the toolbar's controls and the editor's key and mouse events.
     void Connect();
+    // The ruler whose markers follow the caret with the toolbar (not owned).
+    void setRuler(Ruler *ruler) { m_ruler = ruler; }
 
     // The format "Kopiuj format" fills and "Wklej format" applies. Before the
     // first copy it is the main window's small font: 8 points, 11 pixels.
     richtext::CharAttributes formatHolder() const { return m_holder; }
     static richtext::CharAttributes StartFormat();
 
-    // Fills the font list with the installed font families, sorted.
+    // Fills the font list with the installed font families, each once, sorted.
     static void FillFontList(QComboBox *fontList);
 
 public slots:
@@ -59,5 +62,6 @@ private:
 
     FormatToolBar *m_toolBar;
     RichEdit *m_editor;
+    Ruler *m_ruler = nullptr;
     richtext::CharAttributes m_holder = StartFormat();
 };

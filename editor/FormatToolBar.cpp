@@ -122,15 +122,15 @@ FormatToolBar::FormatToolBar(QWidget *parent) : QToolBar(parent)
     addDateButton();
     addGap("ToolButton24");
     addFontControls();
-    addButton("TBBold", "", "format-text-bold", true);
-    addButton("TBItalic", "", "format-text-italic", true);
-    addButton("TBUnderline", "", "format-text-underline", true);
+    addButton("TBBold", "Pogrubienie", "format-text-bold", true);
+    addButton("TBItalic", "Kursywa", "format-text-italic", true);
+    addButton("TBUnderline", "Podkreślenie", "format-text-underline", true);
     addGap("ToolButton9");
     // The three alignment buttons are a group in which all may be up: the
     // handlers release the others, a plain exclusive group could not.
-    addButton("TBLeftJustify", "", "format-justify-left", true);
-    addButton("TBMiddle", "", "format-justify-center", true);
-    addButton("TBRightJustify", "", "format-justify-right", true);
+    addButton("TBLeftJustify", "Do lewej", "format-justify-left", true);
+    addButton("TBMiddle", "Wyśrodkuj", "format-justify-center", true);
+    addButton("TBRightJustify", "Do prawej", "format-justify-right", true);
     addGap("ToolButton5");
     addButton("TBOrder", "Zamień na...", "view-list-bullet", true);
 
@@ -140,14 +140,16 @@ FormatToolBar::FormatToolBar(QWidget *parent) : QToolBar(parent)
 QAction *FormatToolBar::addButton(const char *name, const char *hint, const char *iconName,
                                   bool toggle)
 {
-    QAction *action = addAction(ToolBarIcons::icon(QLatin1String(iconName)), QString());
+    // The hint is the button's name for screen readers as well.
+    const QString label = QString::fromUtf8(hint);
+    QAction *action = addAction(ToolBarIcons::icon(QLatin1String(iconName)), label);
     action->setObjectName(QLatin1String(name));
     action->setCheckable(toggle);
-    // Buttons without a hint show none (not their empty text).
-    action->setToolTip(QString::fromUtf8(hint));
+    action->setToolTip(label);
     if (QWidget *widget = widgetForAction(action)) {
         widget->setObjectName(QLatin1String(name));
-        widget->setToolTip(QString::fromUtf8(hint));
+        widget->setToolTip(label);
+        widget->setAccessibleName(label);
     }
     return action;
 }
@@ -183,6 +185,7 @@ void FormatToolBar::addFontControls()
     m_fontList->setFixedWidth(FontListWidth);
     m_fontList->setMaxVisibleItems(20);
     m_fontList->setToolTip(QStringLiteral("Wybierz czcionkę"));
+    m_fontList->setAccessibleName(m_fontList->toolTip());
     addWidget(m_fontList)->setObjectName(QStringLiteral("CBCzcionki"));
 
     m_sizeBox = new QSpinBox(this);
@@ -191,6 +194,7 @@ void FormatToolBar::addFontControls()
     m_sizeBox->setValue(0);
     m_sizeBox->setFixedWidth(SizeBoxWidth);
     m_sizeBox->setToolTip(QStringLiteral("Rozmiar czcionki"));
+    m_sizeBox->setAccessibleName(m_sizeBox->toolTip());
     // Arrows only: the number cannot be typed.
     if (auto *edit = m_sizeBox->findChild<QLineEdit *>())
         edit->setReadOnly(true);

@@ -3,7 +3,10 @@
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfWriter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -11,6 +14,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+
+#include <algorithm>
 
 using namespace richtext;
 
@@ -150,28 +155,49 @@ void RichEdit::setNumbering(int code)
     richtext::setNumbering(c, code);
 }
 
-void RichEdit::setFirstIndent(int points)
+bool RichEdit::setFirstIndent(int points, bool joinPrevious)
 {
     QTextCursor c = textCursor();
-    richtext::setFirstIndent(c, points);
+    return richtext::setFirstIndent(c, points, joinPrevious);
 }
 
-void RichEdit::setLeftIndent(int points)
+bool RichEdit::setLeftIndent(int points, bool joinPrevious)
 {
     QTextCursor c = textCursor();
-    richtext::setLeftIndent(c, points);
+    return richtext::setLeftIndent(c, points, joinPrevious);
 }
 
-void RichEdit::setRightIndent(int points)
+bool RichEdit::setRightIndent(int points, bool joinPrevious)
 {
     QTextCursor c = textCursor();
-    richtext::setRightIndent(c, points);
+    return richtext::setRightIndent(c, points, joinPrevious);
 }
 
 // ---- undo state and widths ----
 
 bool RichEdit::isModified() const { return document()->isModified(); }
 void RichEdit::setModified(bool modified) { document()->setModified(modified); }
+
+void RichEdit::setUpQuietly(const std::function<void()> &change)
+{
+    QTextDocument *doc = document();
+    const bool modified = doc->isModified();
+    const bool undo = doc->isUndoRedoEnabled();
+    // Switching undo off empties its history: only where there is none yet.
+    if (doc->isUndoAvailable() || doc->isRedoAvailable()) {
+        change();
+        return;
+    }
+    doc->setUndoRedoEnabled(false);
+    try {
+        change();
+    } catch (...) {
+        doc->setUndoRedoEnabled(undo);
+        throw;
+    }
+    doc->setUndoRedoEnabled(undo);
+    doc->setModified(modified);
+}
 int RichEdit::outerWidth() const { return width(); }
 int RichEdit::clientWidth() const { return viewport()->width(); }
 
@@ -219,12 +245,17 @@ void RichEdit::loadRtf(const QByteArray &data)
 {
     if (!data.isEmpty() && !rtf::looksLikeRtf(data) && !looksLikePlainText(data))
         throw RichEditError(QString::fromLatin1(LoadFailedText));
+    replaceContent([&](QTextCursor &cursor) { insertBytes(data, cursor); });
+}
+
+void RichEdit::replaceContent(const std::function<void(QTextCursor &)> &insert)
+{
     QTextDocument *doc = document();
     doc->setUndoRedoEnabled(false);
     clear();
     QTextCursor cursor(doc);
     try {
-        insertBytes(data, cursor);
+        insert(cursor);
     } catch (...) {
         doc->setUndoRedoEnabled(true);
         throw;
@@ -252,26 +283,75 @@ void RichEdit::appendRtf(const QByteArray &data)
     cursor.endEditBlock();
 }
 
+namespace {
+
+// Text files made on this desktop are UTF-8, the older clients' ones CP1250.
+// Bytes that decode as UTF-8 and hold a non-ASCII character are taken as
+// UTF-8: CP1250 text with Polish letters practically never decodes so.
+bool isUtf8Text(const QByteArray &data)
+{
+    if (data.startsWith("\xEF\xBB\xBF"))
+        return true;
+    const bool ascii = std::all_of(data.begin(), data.end(), [](char c) { return uchar(c) < 0x80; });
+    if (ascii)
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(data);
+    return !text.isEmpty() && !decoder.hasError();
+}
+
+// Paragraph ends as in a CP1250 text; characters the document uses for its
+// own structure cannot come from a file.
+QString plainParagraphs(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0xFDD0 || u == 0xFDD1 || u == 0xFFFC || u == 0x2029)
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    return text;
+}
+
+} // namespace
+
+RichEditError RichEditError::cannotRead(const QString &fileName, const QString &reason)
+{
+    return RichEditError(QStringLiteral("Nie można odczytać pliku „%1”.\n%2")
+                             .arg(QDir::toNativeSeparators(fileName), reason));
+}
+
+RichEditError RichEditError::cannotWrite(const QString &fileName, const QString &reason)
+{
+    return RichEditError(QStringLiteral("Nie można zapisać dokumentu do pliku „%1”.\n%2")
+                             .arg(QDir::toNativeSeparators(fileName), reason));
+}
+
 void RichEdit::loadFromFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw RichEditError(file.errorString());
+        throw RichEditError::cannotRead(fileName, file.errorString());
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw RichEditError(file.errorString());
+        throw RichEditError::cannotRead(fileName, file.errorString());
+    if (!rtf::looksLikeRtf(data) && looksLikePlainText(data) && isUtf8Text(data)) {
+        const QString text = plainParagraphs(QString::fromUtf8(data));
+        replaceContent([&](QTextCursor &cursor) { cursor.insertText(text); });
+        return;
+    }
     loadRtf(data);
 }
 
 void RichEdit::saveToFile(const QString &fileName) const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw RichEditError(file.errorString());
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw RichEditError::cannotWrite(fileName, file.errorString());
     const QByteArray data = toRtf();
-    if (file.write(data) != data.size() || !file.flush())
-        throw RichEditError(file.errorString());
-    file.close();
+    if (file.write(data) != data.size() || !file.commit())
+        throw RichEditError::cannotWrite(fileName, file.errorString()); // an old file stays as it was
 }
 
 // ---- clipboard ----

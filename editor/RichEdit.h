@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTextEdit>
 
+#include <functional>
 #include <stdexcept>
 
 class QKeyEvent;
@@ -22,6 +23,9 @@ public:
     explicit RichEditError(const QString &text)
         : std::runtime_error(text.toStdString()), m_text(text) {}
     QString text() const { return m_text; }
+    // A file that could not be read or written, and the system's reason.
+    static RichEditError cannotRead(const QString &fileName, const QString &reason);
+    static RichEditError cannotWrite(const QString &fileName, const QString &reason);
 private:
     QString m_text;
 };
@@ -84,13 +88,18 @@ public:
     int firstIndent() const;
     int leftIndent() const;
     int rightIndent() const;
-    void setFirstIndent(int points);
-    void setLeftIndent(int points);
-    void setRightIndent(int points);
+    // Each returns whether a paragraph changed; joinPrevious makes the change
+    // part of the previous undo step, so one ruler drag is undone at once.
+    bool setFirstIndent(int points, bool joinPrevious = false);
+    bool setLeftIndent(int points, bool joinPrevious = false);
+    bool setRightIndent(int points, bool joinPrevious = false);
 
     // ---- undo state ----
     bool isModified() const;
     void setModified(bool modified);
+    // Runs a change that sets the editor up rather than edits the document:
+    // it leaves no undo step and keeps the modified flag as it was.
+    void setUpQuietly(const std::function<void()> &change);
 
     // ---- outer and client widths, in pixels ----
     int outerWidth() const;
@@ -110,7 +119,10 @@ public:
     // (that control's textLength() + 1) characters, and the next append
     // starts on a line of its own.
     void appendRtf(const QByteArray &data);
-    // Whole files; errors are thrown as RichEditError with the system's text.
+    // Whole files. A failure throws RichEditError with a Polish message that
+    // names the file and the system's reason, and leaves the editor (and, on
+    // saving, an existing file) as it was: a file is replaced only once the
+    // new content has been written completely.
     void loadFromFile(const QString &fileName);
     void saveToFile(const QString &fileName) const;
 
@@ -132,5 +144,8 @@ protected:
 
 private:
     void mergeFormat(const QTextCharFormat &modifier);
+    // Empties the editor and fills it through insert, outside the undo
+    // history; afterwards the document is unmodified, the caret at its start.
+    void replaceContent(const std::function<void(QTextCursor &)> &insert);
     void insertBytes(const QByteArray &data, QTextCursor &cursor);
 };

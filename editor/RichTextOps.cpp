@@ -208,17 +208,33 @@ void forEachBlock(const QTextCursor &cursor, Fn fn)
     }
 }
 
-void editBlocks(QTextCursor &cursor, const std::function<void(QTextBlockFormat &)> &change)
+// Applies change to every paragraph of the selection, as one undo step (or
+// as part of the previous one when joinPrevious is set). Paragraphs the
+// change leaves as they were are not touched, so a change that alters
+// nothing leaves no undo step and does not mark the document modified.
+bool editBlocks(QTextCursor &cursor, const std::function<void(QTextBlockFormat &)> &change,
+                bool joinPrevious = false)
 {
-    QTextCursor edit(cursor.document());
-    edit.beginEditBlock();
+    QList<QPair<int, QTextBlockFormat>> changed;
     forEachBlock(cursor, [&](const QTextBlock &block) {
         QTextBlockFormat format = block.blockFormat();
         change(format);
-        edit.setPosition(block.position());
-        edit.setBlockFormat(format);
+        if (format != block.blockFormat())
+            changed.append({block.position(), format});
     });
+    if (changed.isEmpty())
+        return false;
+    QTextCursor edit(cursor.document());
+    if (joinPrevious)
+        edit.joinPreviousEditBlock();
+    else
+        edit.beginEditBlock();
+    for (const auto &[position, format] : changed) {
+        edit.setPosition(position);
+        edit.setBlockFormat(format);
+    }
     edit.endEditBlock();
+    return true;
 }
 
 // Indents in twips, as the control keeps them, so that changing one of
@@ -343,31 +359,37 @@ ParaIndents indents(const QTextCursor &cursor)
     return {t.first / 20, t.left / 20, t.right / 20};
 }
 
-void setFirstIndent(QTextCursor &cursor, int points)
+namespace {
+
+// Sets one of the three indents of every selected paragraph, the other two
+// staying exactly as they are.
+bool setIndent(QTextCursor &cursor, int Twips::*which, int points, bool joinPrevious)
 {
-    editBlocks(cursor, [points](QTextBlockFormat &f) {
-        Twips t = twipsOf(f);
-        t.first = points * 20;
-        applyTwips(f, t);
-    });
+    return editBlocks(
+        cursor,
+        [which, points](QTextBlockFormat &f) {
+            Twips t = twipsOf(f);
+            t.*which = points * 20;
+            applyTwips(f, t);
+        },
+        joinPrevious);
 }
 
-void setLeftIndent(QTextCursor &cursor, int points)
+} // namespace
+
+bool setFirstIndent(QTextCursor &cursor, int points, bool joinPrevious)
 {
-    editBlocks(cursor, [points](QTextBlockFormat &f) {
-        Twips t = twipsOf(f);
-        t.left = points * 20;
-        applyTwips(f, t);
-    });
+    return setIndent(cursor, &Twips::first, points, joinPrevious);
 }
 
-void setRightIndent(QTextCursor &cursor, int points)
+bool setLeftIndent(QTextCursor &cursor, int points, bool joinPrevious)
 {
-    editBlocks(cursor, [points](QTextBlockFormat &f) {
-        Twips t = twipsOf(f);
-        t.right = points * 20;
-        applyTwips(f, t);
-    });
+    return setIndent(cursor, &Twips::left, points, joinPrevious);
+}
+
+bool setRightIndent(QTextCursor &cursor, int points, bool joinPrevious)
+{
+    return setIndent(cursor, &Twips::right, points, joinPrevious);
 }
 
 void setIndents(QTextCursor &cursor, const ParaIndents &indents)

@@ -100,9 +100,11 @@ int numbering(const QTextCursor &cursor);
 // list and keeps the block format it had before it joined.
 void setNumbering(QTextCursor &cursor, int code);
 ParaIndents indents(const QTextCursor &cursor);
-void setFirstIndent(QTextCursor &cursor, int points);   // F changes, L stays
-void setLeftIndent(QTextCursor &cursor, int points);    // L changes, F stays
-void setRightIndent(QTextCursor &cursor, int points);
+// Each returns whether a paragraph changed. joinPrevious makes the change
+// part of the previous undo step (the steps of one ruler drag).
+bool setFirstIndent(QTextCursor &cursor, int points, bool joinPrevious = false); // F changes, L stays
+bool setLeftIndent(QTextCursor &cursor, int points, bool joinPrevious = false);  // L changes, F stays
+bool setRightIndent(QTextCursor &cursor, int points, bool joinPrevious = false);
 void setIndents(QTextCursor &cursor, const ParaIndents &indents);
 
 // Points <-> document pixels, by way of twips as the control keeps them.

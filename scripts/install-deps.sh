@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libfontconfig-dev
   zlib1g-dev libssl-dev openssl
   # database: client library, headers, embedded engine, tools, a real server
   libfbclient2 firebird-dev firebird3.0-common firebird3.0-server-core
@@ -16,6 +16,10 @@ packages=(
   # to the desktop's viewer
   dbus dbus-daemon dbus-x11 xvfb xauth x11-utils xdg-utils
   fonts-liberation2 fonts-dejavu-core
+  # Qt's own dialogs and menus in Polish
+  qt6-translations-l10n
+  # tests: a saved RTF read by another reader, a PDF's text
+  unrtf poppler-utils
   # toolbar pictures: the desktop icon theme and the SVG icon loader
   adwaita-icon-theme libqt6svg6
   # fuzzing the rich-text reader (clang + sanitizer runtimes)

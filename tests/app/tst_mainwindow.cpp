@@ -7,6 +7,7 @@
 #include "app/messTes.h"
 #include "editor/FormatToolBar.h"
 #include "editor/RichEdit.h"
+#include "editor/Ruler.h"
 #include "ui/TNVXComboBox.h"
 
 #include <QAction>
@@ -92,7 +93,8 @@ void TestMainWindow::menuItems_data()
         {"Przyczschematdogrupy1", "Przyłącz schemat do grupy ..."},
         {"Odczschematodgrupy1", "Odłącz schemat od grupy"},
         {"Kopiuj2", "Kopiuj"}, {"Pozwledytowa1", "Pozwól edytować"},
-        {"Zapiszjako1", "Zapisz jako ..."},
+        {"Zapiszjako1", "Zapisz jako ..."}, {"Drukuj1", "Drukuj ..."},
+        {"ZapiszjakoPDF1", "Zapisz jako PDF ..."},
         {"Uprawnienia1", "Uprawnienia"}, {"Pomoc1", "Pomoc"}, {"OProgramie1", "O programie"},
     };
     for (const auto &item : items)
@@ -107,7 +109,7 @@ void TestMainWindow::menuItems()
     QFETCH(QString, caption);
     const QStringList connected{"Wybierajwgschematw1", "Wybierajwggrup1", "Wstawwszystkiedoschematu1",
                                 "Wyczy1", "Kopiuj2", "Pozwledytowa1", "Uprawnienia1", "Pomoc1",
-                                "OProgramie1"};
+                                "OProgramie1", "Zapiszjako1", "Drukuj1", "ZapiszjakoPDF1"};
     QAction *action = Unit1::MenuItem(*m_form, name);
     QVERIFY(action);
     QCOMPARE(action->text(), caption);
@@ -145,7 +147,7 @@ void TestMainWindow::menuOrder()
                             "> Grupy schematów|Nowa|Zmień nazwę|Usuń|-|Przyłącz schemat do grupy ...|"
                             "Odłącz schemat od grupy|<"));
     QCOMPARE(lines(menus[2]->menu()).join(QLatin1Char('|')),
-             QStringLiteral("Kopiuj|Pozwól edytować|Zapisz jako ..."));
+             QStringLiteral("Kopiuj|Pozwól edytować|Zapisz jako ...|-|Drukuj ...|Zapisz jako PDF ..."));
     QCOMPARE(lines(menus[3]->menu()).join(QLatin1Char('|')),
              QStringLiteral("Uprawnienia|Pomoc|-|O programie"));
 }
@@ -186,13 +188,15 @@ void TestMainWindow::toolBarControls()
     const QList<std::pair<const char *, const char *>> hints = {
         {"ToolButton1", "Otwórz ..."}, {"TBCofnij", "Cofnij"}, {"TBWytnij", "Wytnij"},
         {"TBKopiuj", "Kopiuj"}, {"TBWklej", "Wklej"}, {"TBKopFor", "Kopiuj format"},
-        {"TBWklFor", "Wklej format"}, {"TBWstawDate", "Wstaw datę..."}, {"TBBold", ""},
-        {"TBItalic", ""}, {"TBUnderline", ""}, {"TBLeftJustify", ""}, {"TBMiddle", ""},
-        {"TBRightJustify", ""}, {"TBOrder", "Zamień na..."}};
+        {"TBWklFor", "Wklej format"}, {"TBWstawDate", "Wstaw datę..."}, {"TBBold", "Pogrubienie"},
+        {"TBItalic", "Kursywa"}, {"TBUnderline", "Podkreślenie"}, {"TBLeftJustify", "Do lewej"},
+        {"TBMiddle", "Wyśrodkuj"}, {"TBRightJustify", "Do prawej"}, {"TBOrder", "Zamień na..."}};
     for (const auto &[name, hint] : hints) {
         QAction *action = bar->button(QLatin1String(name));
         QVERIFY2(action, name);
         QCOMPARE(action->toolTip(), QString::fromUtf8(hint));
+        // Screen readers name the button by its hint.
+        QCOMPARE(bar->widgetForAction(action)->accessibleName(), QString::fromUtf8(hint));
         QVERIFY2(!action->isEnabled(), name);
         QVERIFY2(!action->icon().pixmap(16, 16).isNull(), name);
     }
@@ -210,11 +214,13 @@ void TestMainWindow::toolBarControls()
     QCOMPARE(fonts->width(), 93);
     QVERIFY(!fonts->isEditable());
     QCOMPARE(fonts->toolTip(), QStringLiteral("Wybierz czcionkę"));
+    QCOMPARE(fonts->accessibleName(), fonts->toolTip());
     QSpinBox *size = bar->sizeBox();
     QCOMPARE(size->minimum(), 0);
     QCOMPARE(size->maximum(), 100);
     QCOMPARE(size->value(), 0);
     QCOMPARE(size->toolTip(), QStringLiteral("Rozmiar czcionki"));
+    QCOMPARE(size->accessibleName(), size->toolTip());
     QVERIFY(size->findChild<QLineEdit *>()->isReadOnly());
     QCOMPARE(bar->dateMenu()->objectName(), QStringLiteral("PopupMenu1"));
     QCOMPARE(bar->dateMenu()->actions().size(), 2);
@@ -266,7 +272,13 @@ void TestMainWindow::leftPanelLayout()
 
     QVERIFY(m_form->REdit()->isReadOnly());
     QCOMPARE(m_form->REdit()->objectName(), QStringLiteral("REdit"));
-    QCOMPARE(m_form->TBREdit()->geometry().bottom() + 1, m_form->REdit()->y());
+    // The ruler strip lies between the toolbar and the document, as wide as it.
+    Ruler *ruler = m_form->Panel6();
+    QCOMPARE(ruler->objectName(), QStringLiteral("Panel6"));
+    QCOMPARE(ruler->height(), 18);
+    QCOMPARE(m_form->TBREdit()->geometry().bottom() + 1, ruler->y());
+    QCOMPARE(ruler->geometry().bottom() + 1, m_form->REdit()->y());
+    QCOMPARE(ruler->width(), m_form->REdit()->width());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,5 +1,6 @@
 // The formatting toolbar's commands and how it follows the caret.
 
+#include "editor/FontList.h"
 #include "editor/FormatActions.h"
 #include "editor/FormatToolBar.h"
 #include "editor/RichEdit.h"
@@ -32,6 +33,8 @@ private slots:
     void sizeBoxShowsWithoutApplying();
     void sizeBoxAppliesUserChange();
     void fontListFollowsAndApplies();
+    void fontListNamesFamiliesOnce();
+    void fontListShowsAStandInsName();
     void copyAndPasteFormat();
     void pasteFormatBeforeAnyCopy();
     void undoOnlyWhenModified();
@@ -232,6 +235,48 @@ void TestFormatActions::fontListFollowsAndApplies()
     fonts->setCurrentIndex(fonts->count() - 1);
     emit fonts->activated(fonts->count() - 1);
     QCOMPARE(m_editor->fontName(), fonts->itemText(fonts->count() - 1));
+}
+
+// One entry per family, without the foundry, in order.
+void TestFormatActions::fontListNamesFamiliesOnce()
+{
+    QStringList families;
+    for (int i = 0; i < m_bar->fontList()->count(); ++i)
+        families << m_bar->fontList()->itemText(i);
+    QVERIFY(!families.isEmpty());
+    QStringList sorted = families;
+    sorted.sort(Qt::CaseInsensitive);
+    sorted.removeDuplicates();
+    QCOMPARE(families, sorted);
+    for (const QString &family : families)
+        QVERIFY2(!family.contains(QLatin1Char('[')), qPrintable(family));
+}
+
+// A family fontconfig draws with a metric-compatible stand-in (the default
+// Times New Roman with Liberation Serif, say) is shown as the document names
+// it, and can be chosen again; a family drawn with the general fallback is not.
+void TestFormatActions::fontListShowsAStandInsName()
+{
+    const QString standIn = QStringLiteral("Times New Roman");
+    if (!FontList::IsAvailable(standIn))
+        QSKIP("no stand-in for Times New Roman (fonts-liberation2 installs one)");
+    QVERIFY(!FontList::IsAvailable(QStringLiteral("No Such Font Here")));
+    QComboBox *fonts = m_bar->fontList();
+    QCOMPARE(fonts->findText(standIn), -1);
+    fillSample();
+    caretAt(2);
+    QCOMPARE(m_editor->fontName(), standIn);
+    QCOMPARE(fonts->currentText(), standIn);
+    const int index = fonts->currentIndex();
+    QVERIFY(index == 0 || QString::compare(fonts->itemText(index - 1), standIn, Qt::CaseInsensitive) < 0);
+    QVERIFY(index == fonts->count() - 1
+            || QString::compare(fonts->itemText(index + 1), standIn, Qt::CaseInsensitive) > 0);
+
+    // Shown again later, it is not added twice.
+    const int count = fonts->count();
+    caretAt(3);
+    QCOMPARE(fonts->count(), count);
+    QCOMPARE(fonts->currentText(), standIn);
 }
 
 void TestFormatActions::copyAndPasteFormat()
