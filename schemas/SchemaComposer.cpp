@@ -88,9 +88,14 @@ void SchemaComposer::documentEdited()
         m_documentChanged = true;
 }
 
+bool SchemaComposer::documentChanged() const
+{
+    return m_documentChanged && m_document && m_document->textLength() > 0;
+}
+
 bool SchemaComposer::ConfirmRecompose()
 {
-    return !m_documentChanged || AskYesNo(QString::fromUtf8(RecomposeQuestion));
+    return !documentChanged() || AskYesNo(QString::fromUtf8(RecomposeQuestion));
 }
 
 void SchemaComposer::setSnippetList(QWidget *list, std::function<KeyedEntry()> selectedEntry,

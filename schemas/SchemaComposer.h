@@ -52,8 +52,9 @@ public:
     static constexpr const char *RecomposeQuestion =
         "Dokument został zmieniony. Odtworzyć go ze schematu i utracić zmiany?";
     // True when the document has been changed (typed into, formatted, a file
-    // opened into it) since it was last composed, or since start.
-    bool documentChanged() const { return m_documentChanged; }
+    // opened into it) since it was last composed, or since start, and holds
+    // text: an empty document (the start's indents, say) has nothing to lose.
+    bool documentChanged() const;
     // Call before changing the list on the way to a recomposition. When the
     // document has changes, asks RecomposeQuestion: true (go on) on Yes or
     // when there is nothing to lose, false (change nothing) on No.
