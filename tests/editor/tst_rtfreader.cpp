@@ -98,6 +98,11 @@ void TestRtfReader::text_data()
         << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil\\fcharset238 Arial;}"
                       "{\\f1\\fnil\\fcharset0 Arial;}}\\f0 \\'b3\\'f3d\\'9f {\\f1 \\'e9}}")
         << QStringLiteral("łódź é");
+    QTest::newRow("font charset 0 is code page 1252 under code page 1250")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1250\\deff1{\\fonttbl{\\f0\\fnil\\fcharset238 Arial;}"
+                      "{\\f1\\fnil\\fcharset0 Arial;}{\\f2\\fnil\\fcharset1 Arial;}{\\f3 Arial;}}"
+                      "\\'b9\\'e6\\'9c {\\f0 \\'b9\\'e6\\'9c} {\\f2 \\'b9} {\\f3 \\'b9} {\\f1 \\'b9\\'e9}}")
+        << QStringLiteral("¹æœ ąćś ą ą ¹é");
     QTest::newRow("font code page overrides its charset")
         << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0\\cpg1251 X;}}\\f0 \\'cf}")
         << QStringLiteral("П");
