@@ -205,10 +205,13 @@ void RichEdit::insertBytes(const QByteArray &data, QTextCursor &cursor)
     if (rtf::looksLikeRtf(data)) {
         const int before = textLength();
         const rtf::ReadResult result = rtf::readRtf(data, cursor);
-        // A damaged RTF text keeps what could be read; only one that gave
-        // nothing at all is read again as plain text.
-        if (result.ok || textLength() != before)
-            return;
+        for (const QString &warning : result.warnings)
+            qWarning("RTF: %s", qPrintable(warning));
+        // A damaged RTF text keeps what could be read. RTF is never shown
+        // as its own code: one that gave nothing at all fails to load.
+        if (!result.ok && textLength() == before)
+            throw RichEditError(QString::fromLatin1(LoadFailedText));
+        return;
     }
     if (!looksLikePlainText(data))
         throw RichEditError(QString::fromLatin1(LoadFailedText));

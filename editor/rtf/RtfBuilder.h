@@ -145,6 +145,8 @@ private:
     char16_t m_highSurrogate = 0;
     QString m_error;
     qint64 m_errorPos = -1;
+    QStringList m_warnings;
+    bool m_tooDeepWarned = false;
 
     QHash<int, FontInfo> m_fonts;
     int m_fontEntry = -1;

@@ -77,6 +77,7 @@ private slots:
     void plainFallback();
     void pathological_data();
     void pathological();
+    void deepNesting();
     void fuzzRegressions();
 };
 
@@ -500,7 +501,7 @@ void TestRtfReader::pathological_data()
     QTest::newRow("bad hex escape") << QByteArray("{\\rtf1 a\\'zzb}") << false << QStringLiteral("azzb");
     QTest::newRow("deep nesting")
         << QByteArray("{\\rtf1 top") + QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') + "end}"
-        << false << QStringLiteral("topend");
+        << true << QStringLiteral("topend");
     QTest::newRow("deep nesting, never closed")
         << QByteArray("{\\rtf1 ") + QByteArray(100000, '{') << false << QString();
     QTest::newRow("huge parameters")
@@ -566,6 +567,28 @@ void TestRtfReader::pathological()
     }
     if (!text.isNull())
         QVERIFY2(plain.startsWith(text), qPrintable(plain.left(80)));
+}
+
+// Groups nested past the reader's limit: the text around them is read, the
+// text inside is left out with a warning, and the input is never taken for
+// something else.
+void TestRtfReader::deepNesting()
+{
+    QTextDocument doc;
+    const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250 przed " + QByteArray(5000, '{') + "g\\'b3\\'eaboko"
+        + QByteArray(5000, '}') + " po\\par}";
+    const rtf::ReadResult result = read(doc, rtf);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.warnings.size(), 1);
+    QVERIFY2(result.warnings.first().contains(QLatin1String("1000")), qPrintable(result.warnings.first()));
+    QCOMPARE(textOf(doc), QStringLiteral("przed  po"));
+
+    // Within the limit nothing is left out.
+    QTextDocument shallow;
+    const rtf::ReadResult within = read(shallow, "{\\rtf1 a" + QByteArray(998, '{') + "b" + QByteArray(998, '}') + "c}");
+    QVERIFY(within.ok);
+    QVERIFY(within.warnings.isEmpty());
+    QCOMPARE(textOf(shallow), QStringLiteral("abc"));
 }
 
 void TestRtfReader::fuzzRegressions()

@@ -51,6 +51,8 @@ bool convert(const QString &path, Format format)
     QTextCursor cursor(&document);
     if (rtf::looksLikeRtf(data)) {
         const rtf::ReadResult result = rtf::readRtf(data, cursor);
+        for (const QString &warning : result.warnings)
+            std::fprintf(stderr, "rtfconv: %s: %s\n", qPrintable(path), qPrintable(warning));
         if (!result.ok) {
             const bool empty = document.isEmpty();
             std::fprintf(stderr, "rtfconv: %s: %s%s\n", qPrintable(path), qPrintable(result.error),
