@@ -1,5 +1,6 @@
 #include "editor/RichEdit.h"
 
+#include "editor/rtf/HtmlExport.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfWriter.h"
 
@@ -295,7 +296,7 @@ QMimeData *RichEdit::createMimeDataFromSelection() const
     for (const QString &type : rtfMimeTypes())
         data->setData(type, rtfBytes);
     const QTextDocumentFragment fragment = c.selection();
-    data->setHtml(fragment.toHtml());
+    data->setHtml(rtf::mendHtml(fragment.toHtml()));
     data->setText(selectedText());
     return data;
 }
