@@ -2,12 +2,16 @@
 
 #include "editor/rtf/HtmlExport.h"
 #include "editor/rtf/RtfReader.h"
+#include "editor/rtf/RtfUnits.h"
 #include "editor/rtf/RtfWriter.h"
+#include "editor/rtf/TabLeaderPainter.h"
 
 #include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -23,6 +27,9 @@ RichEdit::RichEdit(QWidget *parent)
     document()->setDefaultFont(font);
     setFont(font);
     setTabChangesFocus(false);
+    // Tabs past the paragraph's own stops go to the next half inch, as in
+    // the rich-edit control and word processors.
+    setTabStopDistance(rtf::twipsToPixels(720));
     setAcceptRichText(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -350,4 +357,18 @@ void RichEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     QTextEdit::mouseReleaseEvent(event);
     emit mouseReleased(event);
+}
+
+// Qt lays a tab out to its stop but draws no leader: the leaders (and bar
+// tabs) are drawn over the text.
+void RichEdit::paintEvent(QPaintEvent *event)
+{
+    QTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    painter.translate(offset);
+    const QTextCursor selection = textCursor();
+    const rtf::LeaderColors colors{palette().color(QPalette::Text), palette().color(QPalette::HighlightedText),
+                                   selection.selectionStart(), selection.selectionEnd()};
+    rtf::paintTabLeaders(painter, *document(), QRectF(event->rect()).translated(-offset), colors);
 }
