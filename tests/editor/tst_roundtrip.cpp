@@ -3,11 +3,12 @@
 // files written by other programs.
 
 #include "DocumentSummary.h"
+#include "RtfCorpus.h"
 
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfWriter.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTextDocument>
 #include <QtTest>
@@ -96,14 +97,11 @@ void TestRoundTrip::richEditDialect()
 void TestRoundTrip::corpus_data()
 {
     QTest::addColumn<QString>("path");
-    const QString folder = qEnvironmentVariable("FOLIANTO_RTF_CORPUS");
-    const QStringList files = folder.isEmpty()
-                                  ? QStringList()
-                                  : QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
+    const QStringList files = testsupport::corpusFiles();
     if (files.isEmpty())
         QSKIP("no RTF corpus: set FOLIANTO_RTF_CORPUS to a folder of .rtf files");
-    for (const QString &name : files)
-        QTest::newRow(qPrintable(name)) << QDir(folder).filePath(name);
+    for (const QString &path : files)
+        QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
 }
 
 void TestRoundTrip::corpus()

@@ -1,10 +1,12 @@
 // The HTML export (rtfconv --to html, the clipboard's HTML): Qt's markup with
 // its faults mended, so that it parses as HTML without errors.
 
+#include "RtfCorpus.h"
+
 #include "editor/rtf/HtmlExport.h"
 #include "editor/rtf/RtfReader.h"
 
-#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
@@ -130,20 +132,17 @@ void TestRtfHtml::documentExport()
 // Every file of the RTF corpus exports without a repeated attribute.
 void TestRtfHtml::corpusExport()
 {
-    const QString folder = qEnvironmentVariable("FOLIANTO_RTF_CORPUS");
-    const QStringList files = folder.isEmpty()
-                                  ? QStringList()
-                                  : QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
+    const QStringList files = testsupport::corpusFiles();
     if (files.isEmpty())
         QSKIP("no RTF corpus: set FOLIANTO_RTF_CORPUS to a folder of .rtf files");
-    for (const QString &name : files) {
-        QFile file(QDir(folder).filePath(name));
+    for (const QString &path : files) {
+        QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QTextDocument doc;
         QTextCursor cursor(&doc);
         rtf::readRtf(file.readAll(), cursor);
         const QStringList bad = tagsWithRepeatedAttributes(rtf::toHtml(doc));
-        QVERIFY2(bad.isEmpty(), qPrintable(name + QStringLiteral(": ") + bad.value(0)));
+        QVERIFY2(bad.isEmpty(), qPrintable(path + QStringLiteral(": ") + bad.value(0)));
     }
 }
 
