@@ -1,7 +1,10 @@
 #include "editor/RichEdit.h"
 
+#include "editor/rtf/HtmlExport.h"
 #include "editor/rtf/RtfReader.h"
+#include "editor/rtf/RtfUnits.h"
 #include "editor/rtf/RtfWriter.h"
+#include "editor/rtf/TabLeaderPainter.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +13,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -27,6 +32,9 @@ RichEdit::RichEdit(QWidget *parent)
     document()->setDefaultFont(font);
     setFont(font);
     setTabChangesFocus(false);
+    // Tabs past the paragraph's own stops go to the next half inch, as in
+    // the rich-edit control and word processors.
+    setTabStopDistance(rtf::twipsToPixels(720));
     setAcceptRichText(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -231,10 +239,13 @@ void RichEdit::insertBytes(const QByteArray &data, QTextCursor &cursor)
     if (rtf::looksLikeRtf(data)) {
         const int before = textLength();
         const rtf::ReadResult result = rtf::readRtf(data, cursor);
-        // A damaged RTF text keeps what could be read; only one that gave
-        // nothing at all is read again as plain text.
-        if (result.ok || textLength() != before)
-            return;
+        for (const QString &warning : result.warnings)
+            qWarning("RTF: %s", qPrintable(warning));
+        // A damaged RTF text keeps what could be read. RTF is never shown
+        // as its own code: one that gave nothing at all fails to load.
+        if (!result.ok && textLength() == before)
+            throw RichEditError(QString::fromLatin1(LoadFailedText));
+        return;
     }
     if (!looksLikePlainText(data))
         throw RichEditError(QString::fromLatin1(LoadFailedText));
@@ -372,7 +383,7 @@ QMimeData *RichEdit::createMimeDataFromSelection() const
     for (const QString &type : rtfMimeTypes())
         data->setData(type, rtfBytes);
     const QTextDocumentFragment fragment = c.selection();
-    data->setHtml(fragment.toHtml());
+    data->setHtml(rtf::mendHtml(fragment.toHtml()));
     data->setText(selectedText());
     return data;
 }
@@ -426,4 +437,18 @@ void RichEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     QTextEdit::mouseReleaseEvent(event);
     emit mouseReleased(event);
+}
+
+// Qt lays a tab out to its stop but draws no leader: the leaders (and bar
+// tabs) are drawn over the text.
+void RichEdit::paintEvent(QPaintEvent *event)
+{
+    QTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    painter.translate(offset);
+    const QTextCursor selection = textCursor();
+    const rtf::LeaderColors colors{palette().color(QPalette::Text), palette().color(QPalette::HighlightedText),
+                                   selection.selectionStart(), selection.selectionEnd()};
+    rtf::paintTabLeaders(painter, *document(), QRectF(event->rect()).translated(-offset), colors);
 }

@@ -71,6 +71,7 @@ ReadResult Builder::read(QByteArrayView data)
     m_tokenizer = nullptr;
 
     ReadResult result;
+    result.warnings = m_warnings;
     if (tokenizer.hasError() && (m_error.isEmpty() || tokenizer.errorPos() < m_errorPos)) {
         m_error = tokenizer.errorString();
         m_errorPos = tokenizer.errorPos();
@@ -88,10 +89,13 @@ void Builder::openGroup()
     m_skipFallback = 0;
     ++m_depth;
     if (m_depth > MaxGroupDepth) {
-        // Keep counting so the braces still pair up, but read nothing inside.
-        if (m_error.isEmpty()) {
-            m_error = QStringLiteral("groups nested more than %1 deep").arg(MaxGroupDepth);
-            m_errorPos = m_tokenizer->position() - 1;
+        // Keep counting so the braces still pair up, but read nothing inside:
+        // the text around the deep groups is still read.
+        if (!m_tooDeepWarned) {
+            m_warnings.append(QStringLiteral("groups nested more than %1 deep were left out (from byte %2)")
+                                  .arg(MaxGroupDepth)
+                                  .arg(m_tokenizer->position() - 1));
+            m_tooDeepWarned = true;
         }
         return;
     }

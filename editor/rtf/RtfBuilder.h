@@ -10,6 +10,7 @@
 #include "editor/rtf/RtfKeywords.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfState.h"
+#include "editor/rtf/RtfTabs.h"
 #include "editor/rtf/RtfTokenizer.h"
 
 #include <QColor>
@@ -86,6 +87,7 @@ private:
     bool handleDestination(Kw kw, const Token &token);
     bool handleCharacterWord(Kw kw, const Token &token);
     bool handleParagraphWord(Kw kw, const Token &token);
+    void addTabStop(ParaState &para, int twips, bool bar);
     bool handleTableWord(Kw kw, const Token &token);
     bool handleBreakWord(Kw kw);
     void handleSymbol(uchar symbol);
@@ -145,6 +147,8 @@ private:
     char16_t m_highSurrogate = 0;
     QString m_error;
     qint64 m_errorPos = -1;
+    QStringList m_warnings;
+    bool m_tooDeepWarned = false;
 
     QHash<int, FontInfo> m_fonts;
     int m_fontEntry = -1;
@@ -156,6 +160,13 @@ private:
     std::vector<Field> m_fields;
     Picture m_picture;
     int m_footnotes = 0;
+
+    // Sets of tab stops, named by ParaState::tabs; [0] is the empty set.
+    // Each set is kept once; the table is capped so hostile input cannot
+    // grow it without bound.
+    static constexpr int MaxTabSets = 4096;
+    QList<QList<TabStop>> m_tabSets{QList<TabStop>()};
+    QHash<QByteArray, int> m_tabSetIndex;
 
     QList<ListDef> m_lists;
     QHash<int, int> m_overrides; // \ls number -> \listid

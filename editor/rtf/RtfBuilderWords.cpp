@@ -205,8 +205,45 @@ bool Builder::handleParagraphWord(Kw kw, const Token &token)
     case Kw::PageBreakBefore: p.pageBreakBefore = toggle(token); return true;
     case Kw::ListOverrideNumber: p.listOverride = qMax(0, param(token, 0)); return true;
     case Kw::ListLevelNumber: p.listLevel = qBound(0, param(token, 0), 8); return true;
+    case Kw::TabRight: p.tabType = QTextOption::RightTab; return true;
+    case Kw::TabCentre: p.tabType = QTextOption::CenterTab; return true;
+    case Kw::TabDecimal: p.tabType = QTextOption::DelimiterTab; return true;
+    case Kw::LeaderDots: p.tabLeader = quint8(TabLeader::Dots); return true;
+    case Kw::LeaderMiddleDots: p.tabLeader = quint8(TabLeader::MiddleDots); return true;
+    case Kw::LeaderHyphens: p.tabLeader = quint8(TabLeader::Hyphens); return true;
+    case Kw::LeaderUnderline: p.tabLeader = quint8(TabLeader::Underline); return true;
+    case Kw::LeaderThick: p.tabLeader = quint8(TabLeader::ThickLine); return true;
+    case Kw::LeaderEquals: p.tabLeader = quint8(TabLeader::Equals); return true;
+    case Kw::TabPosition: addTabStop(p, twips(token), false); return true;
+    case Kw::BarTab: addTabStop(p, twips(token), true); return true;
     default:
         return false;
+    }
+}
+
+// \tx and \tb close a stop's definition: the kind and leader words before
+// them belong to it alone.
+void Builder::addTabStop(ParaState &p, int twips, bool bar)
+{
+    const TabStop stop{twips, bar ? QTextOption::LeftTab : QTextOption::TabType(p.tabType),
+                       bar ? TabLeader::None : TabLeader(p.tabLeader), bar};
+    p.tabType = 0;
+    p.tabLeader = 0;
+    QList<TabStop> stops = m_tabSets.at(p.tabs);
+    if (!insertTabStop(stops, stop))
+        return;
+    QByteArray key;
+    for (const TabStop &s : std::as_const(stops)) {
+        const qint32 fields[] = {s.twips, qint32(s.type), qint32(s.leader), qint32(s.bar)};
+        key.append(reinterpret_cast<const char *>(fields), sizeof fields);
+    }
+    const auto found = m_tabSetIndex.constFind(key);
+    if (found != m_tabSetIndex.constEnd()) {
+        p.tabs = *found;
+    } else if (m_tabSets.size() < MaxTabSets) {
+        p.tabs = int(m_tabSets.size());
+        m_tabSets.append(stops);
+        m_tabSetIndex.insert(key, p.tabs);
     }
 }
 

@@ -10,6 +10,9 @@ namespace rtf {
 int codePageForCharset(int charset)
 {
     switch (charset) {
+    // ANSI is Western European whatever \ansicpg says: word processors and
+    // the rich-edit control read such a font's bytes as 1252 too.
+    case 0: return 1252;
     case 2: return SymbolCodePage;
     case 77: return 10000;
     case 78: return 10001;
@@ -39,7 +42,7 @@ int codePageForCharset(int charset)
     case 238: return 1250;
     case 254: return 437;
     case 255: return 850;
-    default: return 0; // 0 ANSI, 1 default, 3 OEM and the rest: the document's page
+    default: return 0; // 1 default, 3 OEM and the rest: the document's page
     }
 }
 

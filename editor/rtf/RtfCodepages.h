@@ -15,7 +15,7 @@ constexpr int DefaultCodePage = 1252;
 constexpr int SymbolCodePage = 42; // the Symbol font's own encoding
 
 // The code page a font's \fcharset stands for; 0 when the charset means
-// "the document's code page" (ANSI, default) or is unknown.
+// "the document's code page" (default, OEM) or is unknown. ANSI (0) is 1252.
 int codePageForCharset(int charset);
 
 // True when the code page can be decoded here.

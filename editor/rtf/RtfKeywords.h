@@ -30,6 +30,9 @@ enum class Kw : quint16 {
     Pard, AlignLeft, AlignCentre, AlignRight, AlignJustify, FirstIndent, LeftIndent,
     RightIndent, SpaceBefore, SpaceAfter, LineSpacing, LineMultiple, InTable, TableDepth,
     PageBreakBefore, ListOverrideNumber, ListLevelNumber,
+    // tab stops
+    TabPosition, BarTab, TabRight, TabCentre, TabDecimal, LeaderDots, LeaderMiddleDots,
+    LeaderHyphens, LeaderUnderline, LeaderThick, LeaderEquals,
     // legacy numbering
     LegacyNumbering, LegacyText, LegacyTextAfter, LegacyTextBefore, LegacyBullet, LegacyBody,
     LegacyLevel, LegacyDecimal, LegacyUpperLetter, LegacyLowerLetter, LegacyUpperRoman,

@@ -18,8 +18,13 @@ bool looksLikeRtf(const QByteArray &data)
 
 ReadResult readRtf(const QByteArray &data, QTextCursor &cursor)
 {
-    if (cursor.isNull())
-        return {false, QStringLiteral("no document to read into"), 0};
+    if (cursor.isNull()) {
+        ReadResult result;
+        result.ok = false;
+        result.error = QStringLiteral("no document to read into");
+        result.errorPos = 0;
+        return result;
+    }
     Builder builder(cursor);
     return builder.read(data);
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QTextCursor;
 
@@ -13,6 +14,7 @@ struct ReadResult {
     bool ok = true;       // false: the input had an error (what could be read was still inserted)
     QString error;        // why, with the byte position where it was found
     qint64 errorPos = -1;
+    QStringList warnings; // well-formed input the reader left out on purpose, with positions
 };
 
 // True when the bytes start (after blanks) with "{\rtf".

@@ -53,6 +53,9 @@ struct ParaState {
     int listLevel = 0;    // \ilvl
     int legacyNumbering = 0; // index of a \pn definition, 0 = none
     int tableDepth = 0;   // \itap
+    int tabs = 0;         // index of the paragraph's tab stops in the builder's table, 0 = none
+    quint8 tabType = 0;   // QTextOption::TabType of the next \tx
+    quint8 tabLeader = 0; // TabLeader of the next \tx
     quint8 alignment = 0; // 0 left, 1 centre, 2 right, 3 justified
     bool multipleSpacing = false; // \slmult1
     bool inTable = false;

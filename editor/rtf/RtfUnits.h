@@ -13,6 +13,12 @@ namespace rtf {
 enum Property {
     FontCharset = QTextFormat::UserProperty + 1, // int: \fcharset of the run's font
     ListStart = QTextFormat::UserProperty + 2,   // int, on a QTextListFormat: the first item's number
+    // On a QTextBlockFormat (RtfTabs.h): one character per tab position, '0'
+    // plus its TabLeader; absent when no stop has a leader.
+    TabLeaders = QTextFormat::UserProperty + 3,
+    // On a QTextBlockFormat: QList<qreal>, bar tab positions relative to the
+    // first line's start, as the tab positions are.
+    BarTabs = QTextFormat::UserProperty + 4,
 };
 
 constexpr double twipsToPixels(int twips) { return twips / 15.0; }

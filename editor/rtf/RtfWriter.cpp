@@ -1,5 +1,6 @@
 #include "editor/rtf/RtfWriter.h"
 
+#include "editor/rtf/RtfTabs.h"
 #include "editor/rtf/RtfUnits.h"
 #include "editor/rtf/RtfWriterOutput.h"
 
@@ -41,6 +42,7 @@ struct ParagraphState {
     int fi = 0, li = 0, ri = 0, sb = 0, sa = 0;
     int list = 0;           // 0 none, 1 bullet, 2 decimal
     int listStart = 1;      // Qt 6.4 lists always count from 1
+    QList<TabStop> tabs;
     bool inTable = false;
     bool operator==(const ParagraphState &) const = default;
 };
@@ -67,6 +69,7 @@ private:
     void writeImage(const QTextImageFormat &format);
     void setPara(const ParagraphState &para, const QTextBlock &block);
     void listText(const ParagraphState &para, const QTextBlock &block);
+    void writeTabs(const QList<TabStop> &tabs);
     void setChar(const QTextCharFormat &format);
     ParagraphState paraOf(const QTextBlock &block, bool inTable) const;
     int fontIndex(const QString &family, int charset);
@@ -284,6 +287,7 @@ ParagraphState Writer::paraOf(const QTextBlock &block, bool inTable) const
     p.ri = pixelsToTwips(f.rightMargin());
     p.sb = pixelsToTwips(f.topMargin());
     p.sa = pixelsToTwips(f.bottomMargin());
+    p.tabs = tabStops(f, p.li + p.fi);
     if (const QTextList *list = block.textList()) {
         const QTextListFormat::Style s = list->format().style();
         const bool bullet = s == QTextListFormat::ListDisc || s == QTextListFormat::ListCircle
@@ -309,12 +313,32 @@ void Writer::setPara(const ParagraphState &p, const QTextBlock &block)
         if (p.ri) m_out.word("\\ri", p.ri);
         if (p.sb) m_out.word("\\sb", p.sb);
         if (p.sa) m_out.word("\\sa", p.sa);
+        writeTabs(p.tabs);
         m_para = p;
         m_paraWritten = true;
         return;
     }
     if (p.list) // the list stays; each item still shows its own marker text
         listText(p, block);
+}
+
+// Each stop as its kind, its leader, then its position, in position order.
+void Writer::writeTabs(const QList<TabStop> &tabs)
+{
+    static const char *const leaders[] = {nullptr, "\\tldot", "\\tlmdot", "\\tlhyph",
+                                          "\\tlul", "\\tlth", "\\tleq"};
+    for (const TabStop &t : tabs) {
+        if (t.bar) {
+            m_out.word("\\tb", t.twips);
+            continue;
+        }
+        if (t.type == QTextOption::RightTab) m_out.word("\\tqr");
+        else if (t.type == QTextOption::CenterTab) m_out.word("\\tqc");
+        else if (t.type == QTextOption::DelimiterTab) m_out.word("\\tqdec");
+        if (const char *leader = leaders[int(t.leader)])
+            m_out.word(leader);
+        m_out.word("\\tx", t.twips);
+    }
 }
 
 // The item marker as text (for readers without lists), then, after \pard,

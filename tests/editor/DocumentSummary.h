@@ -5,6 +5,7 @@
 // summaries, however their formats are split into fragments.
 
 #include "editor/rtf/RtfReader.h"
+#include "editor/rtf/RtfUnits.h"
 #include "editor/rtf/RtfWriter.h"
 
 #include <QFont>
@@ -49,6 +50,28 @@ inline QString runAttributes(const QTextDocument &doc, const QTextCharFormat &f)
     return a.join(QLatin1Char(' '));
 }
 
+// The block's tab stops as Qt keeps them: kind letter (L, R, C, D), position
+// in twips from the first line's start, the leader code when there is one;
+// then bar tabs as "|" and a position.
+inline QString tabStops(const QTextBlockFormat &f)
+{
+    QStringList stops;
+    const QString leaders = f.stringProperty(rtf::TabLeaders);
+    const QList<QTextOption::Tab> tabs = f.tabPositions();
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        static const char kinds[] = "LRCD";
+        QString stop = QLatin1Char(kinds[tabs.at(i).type]) + QString::number(std::lround(tabs.at(i).position * 15));
+        if (tabs.at(i).type == QTextOption::DelimiterTab)
+            stop += tabs.at(i).delimiter;
+        if (i < leaders.size() && leaders.at(i) != u'0')
+            stop += QStringLiteral("/") + leaders.at(i);
+        stops << stop;
+    }
+    for (const qreal bar : f.property(rtf::BarTabs).value<QList<qreal>>())
+        stops << QStringLiteral("|") + QString::number(std::lround(bar * 15));
+    return stops.join(QLatin1Char(' '));
+}
+
 inline QString paragraphAttributes(const QTextBlock &block)
 {
     const QTextBlockFormat f = block.blockFormat();
@@ -63,6 +86,8 @@ inline QString paragraphAttributes(const QTextBlock &block)
       << QStringLiteral("ri=") + twips(f.rightMargin());
     if (f.topMargin() != 0) a << QStringLiteral("sb=") + twips(f.topMargin());
     if (f.bottomMargin() != 0) a << QStringLiteral("sa=") + twips(f.bottomMargin());
+    if (!tabStops(f).isEmpty())
+        a << QStringLiteral("tabs=") + tabStops(f);
     if (const QTextList *list = block.textList()) {
         const auto s = list->format().style();
         const bool bullet = s == QTextListFormat::ListDisc || s == QTextListFormat::ListCircle

@@ -60,6 +60,7 @@ private slots:
     void loadPlainCp1250();
     void loadFailures_data();
     void loadFailures();
+    void deepNestingIsNeverShownAsCode();
     void saveAndLoadFile();
     void appendKeepsFormatAndClipboard();
     void normaliseLines_data();
@@ -419,7 +420,7 @@ void TestRichEdit::loadFailures_data()
     QTest::addColumn<QString>("plain"); // what is shown when it loads
     QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << QString();
     QTest::newRow("broken RTF with NUL") << QByteArray("{\\rtf1\0\0\0", 9) << QString();
-    QTest::newRow("RTF giving nothing falls back to text") << QByteArray("{\\rtf1 {") << QStringLiteral("{\\rtf1 {");
+    QTest::newRow("RTF giving nothing is never shown as code") << QByteArray("{\\rtf1 {") << QString();
     QTest::newRow("empty") << QByteArray() << QStringLiteral("");
 }
 
@@ -446,6 +447,22 @@ void TestRichEdit::loadFailures()
     } catch (const RichEditError &e) {
         QVERIFY(!e.text().isEmpty());
     }
+}
+
+// A snippet nested deeper than the reader goes: its text around the deep
+// groups is shown, with a warning, and never its RTF code.
+void TestRichEdit::deepNestingIsNeverShownAsCode()
+{
+    const QByteArray deep = QByteArray(5000, '{') + "g\\'b3\\'eaboko" + QByteArray(5000, '}');
+    RichEdit edit;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nested more than 1000 deep")));
+    RtfToEditor("{\\rtf1\\ansi\\ansicpg1250 przed " + deep + " po\\par}", edit);
+    QCOMPARE(edit.plainText(), QStringLiteral("przed  po"));
+
+    // Nothing but deep groups: an empty snippet, not its code.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nested more than 1000 deep")));
+    RtfToEditor("{\\rtf1" + deep + "}", edit);
+    QCOMPARE(edit.plainText(), QString());
 }
 
 void TestRichEdit::saveAndLoadFile()

@@ -3,11 +3,12 @@
 // files written by other programs.
 
 #include "DocumentSummary.h"
+#include "RtfCorpus.h"
 
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfWriter.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTextDocument>
 #include <QtTest>
@@ -65,6 +66,11 @@ void TestRoundTrip::richEditDialect_data()
         << richEdit("\\pard\\f2\\fs24 przed\\par\r\n\\trowd\\trgaph108\\cellx2000\\cellx5000 "
                     "\\pard\\intbl A1\\cell B1\\cell\\row\r\n\\trowd\\trgaph108\\cellx2000\\cellx5000 "
                     "\\pard\\intbl \\'bf\\'f3\\'b3w\\cell\\b B2\\b0\\cell\\row\r\n\\pard po\\par\r\n");
+    QTest::newRow("signature block: dotted lines to a left and a right stop, names on centre stops")
+        << richEdit("\\pard\\f2\\fs24 Podpisy stron:\\par\r\n"
+                    "\\pard\\tldot\\tx3402\\tx5670\\tqr\\tldot\\tx9070\\tab\\tab\\tab\\par\r\n"
+                    "\\pard\\tqc\\tx1701\\tqc\\tx7370\\tab Wynajmuj\\'b9cy\\tab Najemca\\par\r\n"
+                    "\\pard\\fi-360\\li720\\tqdec\\tlhyph\\tx4320\\tb6000\\tlul\\tx8000 1.\\tab 12,50\\tab\\par\r\n");
     QTest::newRow("tabs and line breaks")
         << richEdit("\\pard\\f2\\fs24 a\\tab b\\line c\\par\r\n\\par\r\n\\par\r\nkoniec\\par\r\n");
 }
@@ -91,14 +97,11 @@ void TestRoundTrip::richEditDialect()
 void TestRoundTrip::corpus_data()
 {
     QTest::addColumn<QString>("path");
-    const QString folder = qEnvironmentVariable("FOLIANTO_RTF_CORPUS");
-    const QStringList files = folder.isEmpty()
-                                  ? QStringList()
-                                  : QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
+    const QStringList files = testsupport::corpusFiles();
     if (files.isEmpty())
         QSKIP("no RTF corpus: set FOLIANTO_RTF_CORPUS to a folder of .rtf files");
-    for (const QString &name : files)
-        QTest::newRow(qPrintable(name)) << QDir(folder).filePath(name);
+    for (const QString &path : files)
+        QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
 }
 
 void TestRoundTrip::corpus()

@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -97,6 +99,7 @@ private slots:
     void initTestCase();
     void corpus_data();
     void corpus();
+    void numberedParagraphsLineUp();
     void cleanupTestCase();
 
 private:
@@ -150,6 +153,36 @@ void TestRtfCorpus::corpus()
     const Exception *exception = exceptionFor(file);
     const double floor = exception ? exception->floor : Floor;
     QVERIFY2(score >= floor, qPrintable(QStringLiteral("similarity %1 below %2").arg(score).arg(floor)));
+}
+
+// A word processor's numbered paragraphs: "1." hangs out of the paragraph,
+// a tab stop at the left indent takes the text to where its following lines
+// start.
+void TestRtfCorpus::numberedParagraphsLineUp()
+{
+    QFile input(m_dir.filePath(QStringLiteral("rtfpipe__RtfParserTest_5.rtf")));
+    if (!input.open(QIODevice::ReadOnly))
+        QSKIP("the corpus has no rtfpipe__RtfParserTest_5.rtf");
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    rtf::readRtf(input.readAll(), cursor);
+    doc.setTextWidth(2000);
+    doc.size(); // lays the document out
+    static const QRegularExpression number(QStringLiteral("^\\d+\\.\\t"));
+    int checked = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QRegularExpressionMatch match = number.match(block.text());
+        const QTextBlockFormat f = block.blockFormat();
+        if (!match.hasMatch() || f.textIndent() >= 0)
+            continue;
+        const int after = int(match.capturedLength());
+        const qreal x = block.layout()->lineForTextPosition(after).cursorToX(after);
+        QVERIFY2(qAbs(x - f.leftMargin()) <= 1 / 32.0,
+                 qPrintable(QStringLiteral("%1: text at %2, left indent %3").arg(block.text().left(20)).arg(x)
+                                .arg(f.leftMargin())));
+        ++checked;
+    }
+    QVERIFY(checked > 0);
 }
 
 void TestRtfCorpus::cleanupTestCase()

@@ -1,6 +1,8 @@
 // The RTF reader on small inline documents: text decoding, formatting, lists,
 // tables, pictures, links, reading at a cursor, and bad input.
 
+#include "DocumentSummary.h"
+
 #include "editor/rtf/PlainTextExport.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfUnits.h"
@@ -66,6 +68,9 @@ private slots:
     void characterFormat();
     void paragraphFormat_data();
     void paragraphFormat();
+    void tabStops_data();
+    void tabStops();
+    void tabStopsLineUp();
     void legacyLists();
     void numberLabels_data();
     void numberLabels();
@@ -77,6 +82,7 @@ private slots:
     void plainFallback();
     void pathological_data();
     void pathological();
+    void deepNesting();
     void fuzzRegressions();
 };
 
@@ -98,6 +104,11 @@ void TestRtfReader::text_data()
         << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil\\fcharset238 Arial;}"
                       "{\\f1\\fnil\\fcharset0 Arial;}}\\f0 \\'b3\\'f3d\\'9f {\\f1 \\'e9}}")
         << QStringLiteral("łódź é");
+    QTest::newRow("font charset 0 is code page 1252 under code page 1250")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1250\\deff1{\\fonttbl{\\f0\\fnil\\fcharset238 Arial;}"
+                      "{\\f1\\fnil\\fcharset0 Arial;}{\\f2\\fnil\\fcharset1 Arial;}{\\f3 Arial;}}"
+                      "\\'b9\\'e6\\'9c {\\f0 \\'b9\\'e6\\'9c} {\\f2 \\'b9} {\\f3 \\'b9} {\\f1 \\'b9\\'e9}}")
+        << QStringLiteral("¹æœ ąćś ą ą ¹é");
     QTest::newRow("font code page overrides its charset")
         << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0\\cpg1251 X;}}\\f0 \\'cf}")
         << QStringLiteral("П");
@@ -289,6 +300,82 @@ void TestRtfReader::paragraphFormat()
     QCOMPARE(f.bottomMargin(), after);
     // The properties stay with the paragraph that follows until \pard.
     QCOMPARE(doc.findBlockByNumber(2).blockFormat().leftMargin(), left);
+}
+
+void TestRtfReader::tabStops_data()
+{
+    QTest::addColumn<QByteArray>("words");   // before the first of three paragraphs
+    QTest::addColumn<QStringList>("expected"); // the paragraphs' stops (DocumentSummary's notation)
+
+    QTest::newRow("a left stop")
+        << QByteArray("\\tx1440") << QStringList{"L1440", "L1440", ""};
+    QTest::newRow("a signature line: right stop with a dot leader")
+        << QByteArray("\\tqr\\tldot\\tx9072") << QStringList{"R9072/1", "R9072/1", ""};
+    QTest::newRow("every kind and leader")
+        << QByteArray("\\tqc\\tlhyph\\tx1000\\tqdec\\tlul\\tx2000\\tlth\\tx3000\\tlmdot\\tx4000\\tleq\\tx5000")
+        << QStringList{"C1000/3 D2000,/4 L3000/5 L4000/2 L5000/6", "C1000/3 D2000,/4 L3000/5 L4000/2 L5000/6", ""};
+    QTest::newRow("kind and leader belong to the next stop only")
+        << QByteArray("\\tqr\\tldot\\tx1000\\tx2000") << QStringList{"R1000/1 L2000", "R1000/1 L2000", ""};
+    QTest::newRow("a bar tab is no stop")
+        << QByteArray("\\tb1500\\tx3000") << QStringList{"L3000 |1500", "L3000 |1500", ""};
+    QTest::newRow("stops sorted, a position given again replaces its stop")
+        << QByteArray("\\tx3000\\tx1000\\tqr\\tx3000") << QStringList{"L1000 R3000", "L1000 R3000", ""};
+    QTest::newRow("positions count from the first line's start")
+        << QByteArray("\\fi-360\\li720\\tx720\\tx7230") << QStringList{"L360 L6870", "L360 L6870", ""};
+    QTest::newRow("indents after the stops count too")
+        << QByteArray("\\tx1440\\li720") << QStringList{"L720", "L720", ""};
+}
+
+void TestRtfReader::tabStops()
+{
+    QFETCH(QByteArray, words);
+    QFETCH(QStringList, expected);
+    QTextDocument doc;
+    const rtf::ReadResult result = read(doc, "{\\rtf1\\pard" + words + " a\\tab b\\par c\\par\\pard d\\par}");
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QStringList stops;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        stops << testsupport::tabStops(b.blockFormat());
+    QCOMPARE(stops, expected);
+}
+
+// Where the text after a tab stands once laid out: at the stop, measured
+// from the text column's edge as a word processor measures it.
+void TestRtfReader::tabStopsLineUp()
+{
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    QVERIFY(read(doc,
+                 "{\\rtf1\\ansi\\ansicpg1250\\deflang1045{\\fonttbl{\\f0\\froman\\fcharset238 Times New Roman;}}"
+                 "\\pard\\tldot\\tx3402\\tx5670\\tqr\\tldot\\tx9070\\f0\\fs24\\tab\\tab\\tab\\par"
+                 "\\pard\\tqc\\tx1701\\tqc\\tx7370\\tab Wynajmuj\\'b9cy\\tab Najemca\\par"
+                 "\\pard\\fi-360\\li720\\tx720 1.\\tab Tekst\\par"
+                 "\\pard\\li1440\\tqr\\tx4320 a\\tab 12,50\\par}").ok);
+    doc.setTextWidth(800);
+    doc.size(); // lays the document out
+    const auto xAt = [&](int blockNumber, int pos) {
+        const QTextBlock block = doc.findBlockByNumber(blockNumber);
+        const QTextLine line = block.layout()->lineForTextPosition(pos);
+        return line.cursorToX(pos) + block.layout()->position().x();
+    };
+    const auto px = [](int twips) { return twips / 15.0; };
+    // Layout keeps positions in 64ths of a pixel.
+    const auto near = [](double a, double b, double tolerance = 1 / 32.0) { return qAbs(a - b) <= tolerance; };
+    // The dotted lines: to the left stop, on to the next one, then to the
+    // right stop at the column's right edge.
+    QVERIFY(near(xAt(0, 1), px(3402)));
+    QVERIFY(near(xAt(0, 2), px(5670)));
+    QVERIFY(near(xAt(0, 3), px(9070)));
+    // The names centred under them.
+    const QString names = doc.findBlockByNumber(1).text();
+    const int second = int(names.indexOf(u'\t', 1));
+    QVERIFY(near((xAt(1, 1) + xAt(1, second)) / 2, px(1701), 0.5));
+    QVERIFY(near((xAt(1, second + 1) + xAt(1, int(names.size()))) / 2, px(7370), 0.5));
+    // A hanging number: its text starts at the left indent, where the
+    // following lines start.
+    QVERIFY(near(xAt(2, 3), px(720)));
+    // A right stop in an indented paragraph ends the text at the stop.
+    QVERIFY(near(xAt(3, int(doc.findBlockByNumber(3).text().size())), px(4320)));
 }
 
 void TestRtfReader::legacyLists()
@@ -495,7 +582,7 @@ void TestRtfReader::pathological_data()
     QTest::newRow("bad hex escape") << QByteArray("{\\rtf1 a\\'zzb}") << false << QStringLiteral("azzb");
     QTest::newRow("deep nesting")
         << QByteArray("{\\rtf1 top") + QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') + "end}"
-        << false << QStringLiteral("topend");
+        << true << QStringLiteral("topend");
     QTest::newRow("deep nesting, never closed")
         << QByteArray("{\\rtf1 ") + QByteArray(100000, '{') << false << QString();
     QTest::newRow("huge parameters")
@@ -524,6 +611,14 @@ void TestRtfReader::pathological_data()
     QTest::newRow("list overrides pointing nowhere")
         << QByteArray("{\\rtf1 {\\*\\listoverridetable{\\listoverride\\ls1}}\\ls1\\ilvl8 a\\par}") << true
         << QStringLiteral("a");
+    QTest::newRow("tens of thousands of different tab stops")
+        << [] {
+               QByteArray rtf("{\\rtf1 ");
+               for (int i = 0; i < 40000; ++i)
+                   rtf += "\\tqr\\tldot\\tx" + QByteArray::number(i) + (i % 50 == 0 ? " a\\par\\pard" : "");
+               return rtf + "}";
+           }()
+        << true << QStringLiteral("a");
     QTest::newRow("empty") << QByteArray() << false << QString();
     QTest::newRow("structure characters in text")
         << QByteArray("{\\rtf1 a\\u65532?\\u64976?\\u8233?b}") << true << QString();
@@ -561,6 +656,28 @@ void TestRtfReader::pathological()
     }
     if (!text.isNull())
         QVERIFY2(plain.startsWith(text), qPrintable(plain.left(80)));
+}
+
+// Groups nested past the reader's limit: the text around them is read, the
+// text inside is left out with a warning, and the input is never taken for
+// something else.
+void TestRtfReader::deepNesting()
+{
+    QTextDocument doc;
+    const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250 przed " + QByteArray(5000, '{') + "g\\'b3\\'eaboko"
+        + QByteArray(5000, '}') + " po\\par}";
+    const rtf::ReadResult result = read(doc, rtf);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.warnings.size(), 1);
+    QVERIFY2(result.warnings.first().contains(QLatin1String("1000")), qPrintable(result.warnings.first()));
+    QCOMPARE(textOf(doc), QStringLiteral("przed  po"));
+
+    // Within the limit nothing is left out.
+    QTextDocument shallow;
+    const rtf::ReadResult within = read(shallow, "{\\rtf1 a" + QByteArray(998, '{') + "b" + QByteArray(998, '}') + "c}");
+    QVERIFY(within.ok);
+    QVERIFY(within.warnings.isEmpty());
+    QCOMPARE(textOf(shallow), QStringLiteral("abc"));
 }
 
 void TestRtfReader::fuzzRegressions()

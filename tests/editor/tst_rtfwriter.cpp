@@ -160,6 +160,22 @@ void TestRtfWriter::writesAndReadsBack_data()
                c.insertText(QStringLiteral("wcięty"));
            })
         << QList<QByteArray>{"\\pard\\fi-360\\li360\\ri720", "\\pard\\fi300\\li300\\sb120\\sa240 wci\\'eaty"};
+    QTest::newRow("tab stops, leaders and a bar tab in an indented paragraph")
+        << Build([](QTextCursor &c) {
+               QTextBlockFormat f;
+               f.setLeftMargin(rtf::twipsToPixels(720));
+               // Positions count from the first line's start, the left indent here.
+               f.setTabPositions({QTextOption::Tab(rtf::twipsToPixels(1440), QTextOption::CenterTab),
+                                  QTextOption::Tab(rtf::twipsToPixels(8352), QTextOption::RightTab)});
+               f.setProperty(rtf::TabLeaders, QStringLiteral("01"));
+               f.setProperty(rtf::BarTabs, QVariant::fromValue(QList<qreal>{rtf::twipsToPixels(3280)}));
+               c.setBlockFormat(f);
+               c.insertText(QStringLiteral("\tŚrodek\t12"));
+               c.insertBlock(QTextBlockFormat());
+               c.insertText(QStringLiteral("bez\ttabulatorów"));
+           })
+        << QList<QByteArray>{"\\pard\\li720\\tqc\\tx2160\\tb4000\\tqr\\tldot\\tx9072\\f0\\fs24\\tab",
+                             "\\pard bez\\tab tabulator"};
     QTest::newRow("bullets")
         << Build([](QTextCursor &c) {
                c.insertText(QStringLiteral("Lista:"));

@@ -1,11 +1,13 @@
 // rtfconv: reads RTF files through the program's own reader and writes them
 // to standard output as plain text, HTML or RTF.
 
+#include "editor/rtf/HtmlExport.h"
 #include "editor/rtf/PlainTextExport.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -21,12 +23,14 @@ const char usage[] =
     "\n"
     "Reads each RTF FILE and writes it to standard output: as UTF-8 plain text\n"
     "(one line per paragraph and per table cell paragraph, list items with\n"
-    "their labels), as HTML, or as RTF written again by the program's writer.\n"
+    "their labels), as HTML5 titled with the file's name, or as RTF written\n"
+    "again by the program's writer.\n"
     "A file that does not start with {\\rtf is read as plain text in code page 1250.\n"
     "\n"
     "Exit status:\n"
     "  0  every file was read; a file with RTF errors from which text could\n"
-    "     still be read is written and a warning goes to standard error\n"
+    "     still be read is written and a warning goes to standard error, as\n"
+    "     does one for content the reader left out (groups nested too deep)\n"
     "  1  a file could not be opened, or nothing could be read from it, or\n"
     "     standard output could not be written\n"
     "  2  wrong arguments\n";
@@ -51,6 +55,8 @@ bool convert(const QString &path, Format format)
     QTextCursor cursor(&document);
     if (rtf::looksLikeRtf(data)) {
         const rtf::ReadResult result = rtf::readRtf(data, cursor);
+        for (const QString &warning : result.warnings)
+            std::fprintf(stderr, "rtfconv: %s: %s\n", qPrintable(path), qPrintable(warning));
         if (!result.ok) {
             const bool empty = document.isEmpty();
             std::fprintf(stderr, "rtfconv: %s: %s%s\n", qPrintable(path), qPrintable(result.error),
@@ -63,7 +69,11 @@ bool convert(const QString &path, Format format)
     }
     switch (format) {
     case Format::Text: writeOut(rtf::toPlainText(document).toUtf8()); break;
-    case Format::Html: writeOut(document.toHtml().toUtf8()); break;
+    case Format::Html:
+        // An HTML document needs a title; the file's name serves.
+        document.setMetaInformation(QTextDocument::DocumentTitle, QFileInfo(path).completeBaseName());
+        writeOut(rtf::toHtml(document).toUtf8());
+        break;
     case Format::Rtf: writeOut(rtf::writeRtf(document)); break;
     }
     return true;

@@ -47,6 +47,8 @@ void appendParagraph(QTextCursor &cursor, const QString &text, bool bold, Qt::Al
 // The snippet's rich text as the program keeps it: RTF with CR LF lines.
 QByteArray snippetRtf(const SnippetText &snippet)
 {
+    if (!snippet.rtf.isEmpty())
+        return normaliseLines(snippet.rtf);
     QTextDocument document;
     QTextCursor cursor(&document);
     bool first = true;

@@ -1,5 +1,7 @@
 #include "tools/tessaro-host/DemoTexts.h"
 
+#include "editor/rtf/RtfWriterOutput.h"
+
 namespace demo {
 
 namespace {
@@ -12,21 +14,40 @@ SnippetText header(const QString &title, const QString &name, const QString &par
     return {title, name,
             {QStringLiteral("zawarta w dniu .................... w ...................., pomiędzy:"),
              parties},
-            false, {}};
+            false, {}, {}};
 }
 
 SnippetText section(const QString &title, const QString &heading, const QStringList &paragraphs,
                     const QString &group = {})
 {
-    return {title, heading, paragraphs, true, group};
+    return {title, heading, paragraphs, true, group, {}};
 }
 
+// Text in the RTF of a rich-edit control under code page 1250.
+QByteArray rtfText(const QString &text)
+{
+    rtf::RtfOutput out;
+    out.text(text, true);
+    return out.bytes();
+}
+
+// The parties' signature lines as a word processor sets them on an A4 page
+// with 2.5 cm margins (a 16 cm text column): a dotted line from the margin
+// to a left stop at 6 cm, a plain stop at 10 cm, a dotted line on to a right
+// stop at 16 cm; under them each party's name on a centre stop in the
+// middle of its line (3 cm and 13 cm).
 SnippetText signatures(const QString &title, const QString &left, const QString &right)
 {
-    return {title, {},
-            {QStringLiteral("\n\n.................................\t\t\t.................................\n"
-                            "%1\t\t\t\t\t%2").arg(left, right)},
-            false, {}};
+    SnippetText snippet{title, {}, {}, false, {}, {}};
+    snippet.rtf = "{\\rtf1\\ansi\\ansicpg1250\\deff0\\deflang1045{\\fonttbl{\\f0\\froman\\fprq2\\fcharset238 "
+                  "Times New Roman;}}\r\n"
+                  "\\viewkind4\\uc1\\pard\\f0\\fs24\\par\r\n"
+                  "\\par\r\n"
+                  "\\par\r\n"
+                  "\\pard\\tldot\\tx3402\\tx5670\\tqr\\tldot\\tx9070\\tab\\tab\\tab\\par\r\n"
+                  "\\pard\\tqc\\tx1701\\tqc\\tx7370\\tab "
+                  + rtfText(left) + "\\tab " + rtfText(right) + "\\par\r\n}\r\n";
+    return snippet;
 }
 
 QList<SnippetText> closingSections(const QString &prefix)

@@ -3,6 +3,7 @@
 // Polish contract text. A snippet that opens a numbered section starts with
 // a line holding "§" alone, as the program stores such snippets.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,8 @@ struct SnippetText {
     QStringList paragraphs;
     bool numbered = true; // starts with the "§" line
     QString group;        // snippet group name, empty for none
+    QByteArray rtf;       // the snippet's RTF as the rich-edit control stores it; when
+                          // given, it is stored as it is and the fields above are not used
 };
 
 struct SchemaText {
