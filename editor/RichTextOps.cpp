@@ -1,5 +1,6 @@
 #include "editor/RichTextOps.h"
 
+#include "editor/rtf/RtfTabs.h"
 #include "editor/rtf/RtfUnits.h"
 
 #include <QFont>
@@ -250,11 +251,17 @@ Twips twipsOf(const QTextBlockFormat &f)
             rtf::pixelsToTwips(-f.textIndent()), rtf::pixelsToTwips(f.rightMargin())};
 }
 
+// The block's tab stops stay where they stand on the page: they are kept
+// relative to the first line's start, which moves with the indents.
 void applyTwips(QTextBlockFormat &f, const Twips &t)
 {
+    const int oldOrigin = twipsOf(f).first;
+    const QList<rtf::TabStop> stops = rtf::tabStops(f, oldOrigin);
     f.setLeftMargin(rtf::twipsToPixels(t.first + t.left));
     f.setTextIndent(rtf::twipsToPixels(-t.left));
     f.setRightMargin(rtf::twipsToPixels(t.right));
+    if (!stops.isEmpty() && t.first != oldOrigin)
+        rtf::setTabStops(f, stops, t.first);
 }
 
 

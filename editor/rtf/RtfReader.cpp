@@ -7,9 +7,14 @@
 
 namespace rtf {
 
+namespace {
+// Some editors put a UTF-8 byte-order mark before the RTF.
+constexpr QByteArrayView Utf8Bom("\xEF\xBB\xBF");
+}
+
 bool looksLikeRtf(const QByteArray &data)
 {
-    qsizetype i = 0;
+    qsizetype i = data.startsWith(Utf8Bom) ? Utf8Bom.size() : 0;
     while (i < data.size() && (data.at(i) == ' ' || data.at(i) == '\t' || data.at(i) == '\r'
                                || data.at(i) == '\n'))
         ++i;
@@ -26,7 +31,7 @@ ReadResult readRtf(const QByteArray &data, QTextCursor &cursor)
         return result;
     }
     Builder builder(cursor);
-    return builder.read(data);
+    return builder.read(data.startsWith(Utf8Bom) ? data.sliced(Utf8Bom.size()) : data);
 }
 
 void readPlainCp1250(const QByteArray &data, QTextCursor &cursor)

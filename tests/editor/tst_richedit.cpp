@@ -50,6 +50,7 @@ private slots:
     void indents_data();
     void indents();
     void firstIndentKeepsLeft();
+    void indentsKeepTabStopsOnThePage();
     void alignmentCodes_data();
     void alignmentCodes();
     void numberingToggleGivesParagraphBack();
@@ -286,6 +287,21 @@ void TestRichEdit::firstIndentKeepsLeft()
     QCOMPARE(edit.indents(), (ParaIndents{10, -5, 0}));
 }
 
+// A signature line's stops stand where the page has them, whatever the
+// ruler does to the paragraph's indents.
+void TestRichEdit::indentsKeepTabStopsOnThePage()
+{
+    RichEdit edit;
+    edit.loadRtf("{\\rtf1\\ansi\\pard\\li0\\tldot\\tx3402\\tqr\\tldot\\tx9072 a\\tab b\\tab c\\par}");
+    const QByteArray stops = "\\tldot\\tx3402\\tqr\\tldot\\tx9072";
+    QVERIFY(edit.toRtf().contains(stops));
+    edit.setLeftIndent(30);
+    QVERIFY(edit.toRtf().contains(stops));
+    edit.setFirstIndent(45);
+    QVERIFY(edit.toRtf().contains(stops));
+    QVERIFY(edit.toRtf().contains("\\fi-600\\li1500"));
+}
+
 void TestRichEdit::alignmentCodes_data()
 {
     QTest::addColumn<int>("code");
@@ -463,6 +479,10 @@ void TestRichEdit::deepNestingIsNeverShownAsCode()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nested more than 1000 deep")));
     RtfToEditor("{\\rtf1" + deep + "}", edit);
     QCOMPARE(edit.plainText(), QString());
+
+    // A byte-order mark before the RTF does not turn it into text either.
+    edit.loadRtf("\xEF\xBB\xBF{\\rtf1\\ansi\\ansicpg1250 \\'b3\\'f3d\\'9f\\par}");
+    QCOMPARE(edit.plainText(), QStringLiteral("łódź"));
 }
 
 void TestRichEdit::saveAndLoadFile()
