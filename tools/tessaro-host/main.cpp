@@ -1,7 +1,8 @@
 // tessaro-host: stands in for the host office suite during development.
 //
 //   tessaro-host init DB            create a demo database file
-//   tessaro-host launch USER [DB]   point the host setting at DB, start the
+//   tessaro-host launch USER [DB]   point the host setting at DB (a file, or
+//                                   host[/port]:/path on a server), start the
 //                                   program as USER and print host messages
 //   tessaro-host minimize|restore   send a host command to running programs
 //   tessaro-host close|end          close normally | end at once
@@ -100,8 +101,11 @@ QString findProgram()
 int launch(QApplication &app, const QString &user, const QString &database)
 {
     if (!database.isEmpty()) {
+        // A server's "host:/path" or "host/port:/path" goes in as written; a
+        // local file by its full path.
+        const bool onServer = database.contains(u':') && !QFileInfo::exists(database);
         mojeInstal::OpenHostSettings()->setValue(QLatin1String(ConnectionSettingsKeys::ServerName),
-                                                 QFileInfo(database).absoluteFilePath());
+                                                 onServer ? database : QFileInfo(database).absoluteFilePath());
     }
     const QString program = findProgram();
     if (program.isEmpty()) {
