@@ -10,16 +10,19 @@
 // acknowledge everything; no socket setting notices that.
 
 #include <QList>
+#include <QtGlobal>
 
 namespace fb {
 
-// The descriptors of the TCP sockets this process has open.
-QList<int> OpenTcpSockets();
+// The TCP sockets this process has open, each by its inode number: a
+// descriptor number may be given again to a new socket as soon as an old
+// one closes, the inode never.
+QList<quint64> OpenTcpSockets();
 
 // Gives every TCP socket opened since `before` keepalive probes that declare
 // a silent peer dead after about `seconds`, and the same limit for sent data
 // that stays unacknowledged. The client then reports a network error instead
 // of waiting.
-void WatchForDeadPeer(const QList<int> &before, int seconds);
+void WatchForDeadPeer(const QList<quint64> &before, int seconds);
 
 } // namespace fb

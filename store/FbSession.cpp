@@ -2,6 +2,7 @@
 
 #include "store/DeadPeer.h"
 #include "store/IdleCommit.h"
+#include "store/ServerProbe.h"
 #include "store/StoreLimits.h"
 
 namespace fb {
@@ -26,6 +27,23 @@ QByteArray transactionParameters(int lockTimeoutSeconds)
         return QByteArray(reinterpret_cast<const char *>(tpb->getBuffer(&status)),
                           int(tpb->getBufferLength(&status)));
     });
+}
+
+// A server whose port does not accept a connection within the connect
+// timeout is given up on before the client tries: the failure carries the
+// codes the client gives for the same cases, so it is told the same way.
+void checkServerAnswers(const ServerPort &server, int seconds)
+{
+    const ServerAnswer answer = ProbeServer(server, seconds);
+    if (answer == ServerAnswer::Accepts)
+        return;
+    const bool refused = answer == ServerAnswer::Refuses;
+    const QString where = QString::fromUtf8(server.host)
+                          + (server.service.isEmpty() ? QString() : u'/' + QString::fromUtf8(server.service));
+    StoreError error(refused ? QStringLiteral("Serwer %1 nie przyjmuje połączeń.").arg(where)
+                             : QStringLiteral("Serwer %1 nie odpowiada (czekano %2 s).").arg(where).arg(seconds));
+    error.setDetails({isc_network_error, refused ? int(isc_net_connect_err) : int(isc_connect_reject)}, 0, {});
+    throw error;
 }
 
 } // namespace
@@ -67,8 +85,10 @@ void Session::connect()
     if (m_databaseName.isEmpty())
         throw StoreError(QStringLiteral("Nie wskazano bazy danych."));
     const StoreLimits &limits = CurrentStoreLimits();
+    if (const std::optional<ServerPort> server = ServerOf(m_databaseName))
+        checkServerAnswers(*server, limits.connectTimeoutSeconds);
     const QByteArray dpb = buildDpb(m_credentials, {.connectTimeoutSeconds = limits.connectTimeoutSeconds});
-    const QList<int> socketsBefore = OpenTcpSockets();
+    const QList<quint64> socketsBefore = OpenTcpSockets();
     try {
         call([&] {
             Status status;

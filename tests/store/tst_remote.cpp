@@ -11,8 +11,42 @@
 #include "tests/common/CipherFile.h"
 #include "tests/common/TestDatabase.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QtTest>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+namespace {
+
+// The limit for unacknowledged data on this process's socket to the server
+// (milliseconds), with keepalive on; -1 when there is no such socket or
+// keepalive is off.
+int deadPeerLimitToward(int port)
+{
+    for (const QString &entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System)) {
+        const int fd = entry.toInt();
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) != 0)
+            continue;
+        const int peerPort = peer.ss_family == AF_INET ? ntohs(reinterpret_cast<sockaddr_in *>(&peer)->sin_port)
+                             : peer.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6 *>(&peer)->sin6_port)
+                                                          : 0;
+        int keepAlive = 0;
+        unsigned limit = 0;
+        socklen_t size = sizeof keepAlive;
+        ::getsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &keepAlive, &size);
+        size = sizeof limit;
+        if (peerPort == port && keepAlive && ::getsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &limit, &size) == 0)
+            return int(limit);
+    }
+    return -1;
+}
+
+} // namespace
 
 class TestRemote : public QObject {
     Q_OBJECT
@@ -61,6 +95,8 @@ void TestRemote::cleanupTestCase() { m_server.stop(); }
 
 void TestRemote::connectReadWrite()
 {
+    // A server gone from the network is noticed within the store's time.
+    QCOMPARE(deadPeerLimitToward(m_server.port()), CurrentStoreLimits().deadPeerSeconds * 1000);
     QVERIFY(ExecStatement("delete from KD_GRUPYWYC"));
     const QString name = QStringLiteral("§ Zażółć gęślą jaźń");
     QVERIFY(ExecStatement(Sql::InsertSnippetGroup, {"G1", name}));
@@ -198,6 +234,8 @@ void TestRemote::serverRestartIsReconnected()
     QVERIFY(!IsTransactionActive());
     QVERIFY(ExecStatement(Sql::InsertSnippetGroup, {"G2", "two"}));
     QCOMPARE(OpenQuery(Sql::AllSnippetGroups)->recordCount(), 2);
+    // The new connection, too, notices a server gone from the network.
+    QCOMPARE(deadPeerLimitToward(m_server.port()), CurrentStoreLimits().deadPeerSeconds * 1000);
 }
 
 QTEST_GUILESS_MAIN(TestRemote)
