@@ -1,8 +1,7 @@
 // tessaro-host: stands in for the host office suite during development.
 //
 //   tessaro-host init DB            create a demo database file
-//   tessaro-host launch USER [DB]   point the host setting at DB (a file, or
-//                                   host[/port]:/path on a server), start the
+//   tessaro-host launch USER [DB]   point the host setting at DB, start the
 //                                   program as USER and print host messages
 //   tessaro-host minimize|restore   send a host command to running programs
 //   tessaro-host close|end          close normally | end at once
