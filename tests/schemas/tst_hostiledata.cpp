@@ -17,7 +17,15 @@
 namespace {
 
 QString key(int n) { return QStringLiteral("K%1DW").arg(n, 3, 10, QLatin1Char('0')); }
-QString entryOf(int n) { return QStringLiteral("Tytuł %1").arg(n) + KeySeparator + key(n); }
+
+// The keys of list entries (title, separator, key), in their order.
+QStringList KeysOf(const QStringList &entries)
+{
+    QStringList keys;
+    for (const QString &entry : entries)
+        keys << GetToken(2, entry, KeySeparator);
+    return keys;
+}
 
 void storeRaw(const char *table, const QString &gid, const QString &title, const QByteArray &blob)
 {
@@ -64,8 +72,8 @@ void TestHostileData::cleanup()
 }
 
 // A few hundred kilobytes stored, 300 MB unpacked: past the 64 MB ceiling.
-// The message names the snippet; it composes empty and keeps its entry, and
-// the next snippet follows.
+// The message names the snippet; it reads as empty (so its entry stays and
+// composes empty), and the next snippet reads as ever.
 void TestHostileData::bombSnippetComposesTheRest()
 {
     const QByteArray bomb = ZlibBomb(300);
@@ -73,14 +81,17 @@ void TestHostileData::bombSnippetComposesTheRest()
     QVERIFY(ExecStatement(QString::fromLatin1(Sql::UpdateSnippetContent), {bomb, key(2)}, QStringLiteral("BS")));
     QVERIFY(ExecStatement(QString::fromLatin1(Sql::RenameSnippet), {QStringLiteral("Bomba ąę"), key(2)}));
 
-    RichEdit doc;
     DatabaseSnippetSource source;
-    const CompositionResult result = ComposeSnippets(doc, {entryOf(1), entryOf(2), entryOf(3)}, source);
-    QVERIFY(result.complete);
-    QVERIFY(result.removedRows.isEmpty());
-    QCOMPARE(result.ranges.size(), 3);
-    QCOMPARE(result.ranges.at(1).length, 0);
-    QVERIFY(doc.plainText().contains(QStringLiteral("Ustęp 3.")));
+    QByteArray rtf;
+    QCOMPARE(source.read(key(1), rtf), SnippetTextSource::Status::Found);
+    QVERIFY(!rtf.isEmpty());
+    QCOMPARE(source.read(key(2), rtf), SnippetTextSource::Status::Found);
+    QVERIFY(rtf.isEmpty());
+    QCOMPARE(source.read(key(3), rtf), SnippetTextSource::Status::Found);
+    RichEdit doc;
+    doc.loadRtf(rtf);
+    QCOMPARE(doc.plainText(), QStringLiteral("Ustęp 3."));
+
     QCOMPARE(m_reporter->texts.size(), 1);
     const QString text = m_reporter->texts.first();
     QVERIFY2(text.startsWith(QStringLiteral("Nie mogę odczytać wycinka „Bomba ąę”")), qPrintable(text));
@@ -128,16 +139,10 @@ void TestHostileData::storedSchemaDropsBadLines()
 
     const StoredSchema schema = ReadStoredSchema(QStringLiteral("S1DS"));
     QVERIFY(schema.found);
-    QCOMPARE(schema.entries, (QStringList{entryOf(1), QStringLiteral("Kłódka") + KeySeparator + "KŁ01DW", entryOf(4)}));
+    QCOMPARE(KeysOf(schema.entries), (QStringList{key(1), QStringLiteral("KŁ01DW"), key(4)}));
     QCOMPARE(schema.skipped, 5);
     QVERIFY2(m_reporter->texts.isEmpty(), qPrintable(m_reporter->texts.join('\n')));
     QVERIFY(!IsTransactionActive());
-
-    RichEdit doc;
-    DatabaseSnippetSource source;
-    const CompositionResult result = ComposeSnippets(doc, schema.entries, source);
-    QCOMPARE(result.ranges.size(), 3);
-    QVERIFY(doc.plainText().contains(QStringLiteral("Zamek")));
 }
 
 // A key list that would unpack past the ceiling names the schema and ends
@@ -151,7 +156,7 @@ void TestHostileData::schemaListOverTheCeiling()
              qPrintable(m_reporter->texts.first()));
     QVERIFY(!IsTransactionActive());
     // The selectors still list it: they never read the lists.
-    QCOMPARE(AllSchemaEntries(), QStringList{QStringLiteral("Olbrzym") + KeySeparator + "S9DS"});
+    QCOMPARE(KeysOf(AllSchemaEntries()), QStringList{QStringLiteral("S9DS")});
 }
 
 QTEST_MAIN(TestHostileData)

@@ -87,9 +87,15 @@ void TestCompression::bombCostsNoMoreThanTheCeiling()
     } catch (const StoreError &e) {
         QVERIFY2(e.text().contains(QStringLiteral("64 MB")), qPrintable(e.text()));
     }
+    QCOMPARE(bomb.left(2), ZlibBomb(1).left(2)); // left unchanged
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer keeps freed blocks in quarantine and adds its
+    // shadow: the process's peak tells nothing about the unpacking there.
+    Q_UNUSED(before);
+#else
     const qint64 grown = peakMemoryBytes() - before;
     QVERIFY2(grown < ceiling + 32 * 1024 * 1024, qPrintable(QString::number(grown)));
-    QCOMPARE(bomb.left(2), ZlibBomb(1).left(2)); // left unchanged
+#endif
 }
 
 void TestCompression::ceiling_data()
