@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include "store/ConnectionSettings.h"
+#include "store/StoreLimits.h"
 #include "store/Tables.h"
 #include "store/mojeDB.h"
 
@@ -8,7 +9,19 @@ namespace StartUp {
 
 bool ConnectToDatabase()
 {
+    SetStoreLimits(ReadStoreLimits());
     return ConnectDatabase(ReadConnectionString(), DatabaseParameterText());
+}
+
+QString ConnectionFailureText()
+{
+    const ConnectionFailure failure = LastConnectionFailure();
+    QString text = QStringLiteral("Nie mogę połączyć się z bazą");
+    text += QStringLiteral("\n\nBaza: ") + (failure.database.isEmpty() ? QStringLiteral("(nie wskazano)")
+                                                                       : failure.database);
+    if (!failure.reason.isEmpty())
+        text += QStringLiteral("\nPowód: ") + failure.reason;
+    return text;
 }
 
 std::optional<qint32> ReadUserStatus(const QString &userId)

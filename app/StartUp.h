@@ -7,10 +7,15 @@
 
 namespace StartUp {
 
-// Connects to the database the host's settings name, with the host's login.
-// False when that fails (nothing shown). An unreadable connection file or a
-// missing client library throws.
+// Takes the store's limits from the host's settings and connects to the
+// database the settings name, with the host's login. False when that fails
+// (nothing shown). An unreadable connection file or a missing client library
+// throws.
 bool ConnectToDatabase();
+
+// The start-up's message for a failed connection: the fixed first line, then
+// the database's name and why, in plain Polish where the reason is known.
+QString ConnectionFailureText();
 
 // The user's current status: the status of the row with the latest dataInit;
 // nullopt when the user has no row. A database failure is shown and ends the

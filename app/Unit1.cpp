@@ -6,6 +6,7 @@
 #include "app/MainMenu.h"
 #include "app/Rights.h"
 #include "app/StartUp.h"
+#include "app/UserActivity.h"
 #include "app/WheelToArrows.h"
 #include "app/WindowFit.h"
 #include "app/WindowLayout.h"
@@ -125,6 +126,7 @@ TForm1::StartResult TForm1::FormCreate()
     m_channel->setProgramNumber(messTes::HostProgramNumber);
     m_wheel = new WheelToArrows(this);
     qApp->installEventFilter(m_wheel);
+    qApp->installEventFilter(new UserActivity(this)); // idle desks commit their reads
     connect(m_channel, &messTes::HostChannel::hostMessage, this, &TForm1::WndProc);
     m_channel->listen();
 
@@ -132,7 +134,7 @@ TForm1::StartResult TForm1::FormCreate()
 
     try {
         if (!StartUp::ConnectToDatabase())
-            return endWithMessage(QStringLiteral("Nie mogę połączyć się z bazą"));
+            return endWithMessage(StartUp::ConnectionFailureText());
     } catch (...) {
         // The client library or a connection file that cannot be read: there
         // is no database to work on, so the program ends after saying why.

@@ -3,6 +3,7 @@
 // database and built into a shown editor. Prints the time from the choice of
 // the schema to a laid-out, painted document, and the process's peak memory.
 
+#include "bench/SampleLibrary.h"
 #include "editor/RichEdit.h"
 #include "schemas/Composition.h"
 #include "schemas/SchemaQueries.h"
@@ -32,29 +33,6 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-// About 3 KB in the dialect a rich-edit control writes: font and colour
-// tables, CP1250 escapes, bold runs, several paragraphs.
-QByteArray snippetRtf(int n, bool numbered)
-{
-    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250\\deff0\\deflang1045{\\fonttbl{\\f0\\froman\\fcharset238 Times New "
-                     "Roman;}{\\f1\\fswiss\\fcharset238 Arial;}}\r\n{\\colortbl ;\\red0\\green0\\blue128;}\r\n"
-                     "\\viewkind4\\uc1\\pard\\qj\\f0\\fs24 ";
-    rtf += numbered ? "\\'a7 " : "";
-    rtf += "\\b Postanowienie " + QByteArray::number(n) + "\\b0\\par\r\n";
-    const QByteArray sentence = "Strony zgodnie o\\'9bwiadczaj\\'b9, \\'bfe przedmiot umowy zosta\\'b3 "
-                                "wydany w stanie przydatnym do um\\'f3wionego u\\'bfytku, a wszelkie "
-                                "zastrze\\'bfenia zg\\'b3oszone zostan\\'b9 na pi\\'9cmie. ";
-    int paragraph = 0;
-    while (rtf.size() < 3000) {
-        rtf += "\\pard\\fi-283\\li283\\qj ";
-        rtf += QByteArray::number(++paragraph) + ". ";
-        rtf += paragraph % 2 ? "\\cf1 " : "\\cf0 ";
-        rtf += sentence + sentence + "\\par\r\n";
-    }
-    rtf += "}\r\n";
-    return rtf;
-}
-
 QString fillDatabase()
 {
     QByteArray content;
@@ -65,7 +43,7 @@ QString fillDatabase()
         q->param(QStringLiteral("TYTUL")).setValue(QStringLiteral("Wycinek %1").arg(n));
         q->param(QStringLiteral("GIDS")).setValue(QStringLiteral("BENCHDS"));
         q->param(QStringLiteral("GIDG")).setValue(QStringLiteral(" "));
-        BindCompressedText(snippetRtf(n, n % 3 == 0), q->param(QStringLiteral("WYCINEK")));
+        BindCompressedText(SampleSnippetRtf(n, n % 3 == 0), q->param(QStringLiteral("WYCINEK")));
         q->execute();
         content += key.toLatin1() + "\r\n";
     }
@@ -89,7 +67,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString schemaKey = fillDatabase();
-    std::printf("stored RTF per snippet: %lld bytes\n", static_cast<long long>(snippetRtf(1, true).size()));
+    std::printf("stored RTF per snippet: %lld bytes\n", static_cast<long long>(SampleSnippetRtf(1, true).size()));
     std::printf("peak memory before: %ld MB\n", peakKilobytes() / 1024);
 
     RichEdit editor;

@@ -39,8 +39,9 @@ public:
 };
 
 // The snippets as stored in the database (one query object for the whole
-// composition). A blob that cannot be inflated is reported and read as an
-// empty text, so the entry stays in the list.
+// composition). A blob that cannot be inflated (damaged, or unpacking past
+// the blob ceiling) is reported by the snippet's title and read as an empty
+// text, so the entry stays in the list and the next snippet follows.
 class DatabaseSnippetSource : public SnippetTextSource {
 public:
     DatabaseSnippetSource();
@@ -48,6 +49,7 @@ public:
     Status read(const QString &key, QByteArray &rtf) override;
 
 private:
+    static QString snippetTitle(const QString &key);
     struct Holder;
     std::unique_ptr<Holder> m_holder;
 };

@@ -13,18 +13,26 @@
 // the one at close) ends.
 KeyedEntries AllSchemaEntries();
 
-// A schema's stored content split into keys: CR LF, CR or LF end a line; a
-// final line end adds no empty line.
+// A schema's stored content split into lines, each decoded from CP1250:
+// CR LF, CR or LF end a line; a final line end adds no empty line.
 QStringList SplitSchemaContent(const QByteArray &content);
+
+// Whether a stored line can be a snippet key of at most width characters:
+// not empty, not padded with blanks, no control character (a tab, a NUL) and
+// nothing CP1250 has no character for. A line that cannot is skipped like
+// the key of a deleted snippet, instead of failing the statement that would
+// look it up.
+bool CanBeSnippetKey(const QString &line, int width);
 
 struct StoredSchema {
     bool found = false;       // the schema row exists
     KeyedEntries entries;     // one per key whose snippet still exists, in stored order
-    int skipped = 0;          // keys whose snippet is gone
+    int skipped = 0;          // lines whose snippet is gone or that cannot be a key
 };
 
 // Reads a schema's key list and the title of each snippet it names; keys of
 // deleted snippets are skipped (they stay stored until the schema is saved
-// again). Commits the shared transaction. A failed read is shown and ends the
-// command (SilentAbort).
+// again). Commits the shared transaction. A failed read, or a key list that
+// cannot be unpacked, is shown (naming the schema) and ends the command
+// (SilentAbort).
 StoredSchema ReadStoredSchema(const QString &schemaKey);

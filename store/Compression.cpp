@@ -1,6 +1,8 @@
 #include "store/Compression.h"
 
+#include "store/ConnectionSettings.h"
 #include "store/Failure.h"
+#include "store/StoreLimits.h"
 
 #include <zlib.h>
 
@@ -63,10 +65,19 @@ void DeflateStream(QByteArray &stream)
     stream = out;
 }
 
-void InflateStream(QByteArray &stream)
+StoreError BlobTooLargeError(qint64 ceiling)
+{
+    return StoreError(QStringLiteral("Zawartość przekracza dopuszczalne %1 MB (ustawienie „%2”).")
+                          .arg(QString::number(double(ceiling) / (1024 * 1024), 'g', 4),
+                               QLatin1String(ConnectionSettingsKeys::BlobLimit)));
+}
+
+void InflateStream(QByteArray &stream, qint64 ceiling)
 {
     if (stream.isEmpty())
         return;
+    if (ceiling < 0)
+        ceiling = CurrentStoreLimits().blobCeilingBytes;
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         ThrowZlib(QStringLiteral("Nie mogę rozpocząć dekompresji danych"), z, Z_MEM_ERROR);
@@ -90,6 +101,11 @@ void InflateStream(QByteArray &stream)
             // No progress with all input used: the stream was cut short.
             if (rc == Z_BUF_ERROR || (produced == 0 && inPos == stream.size() && rc != Z_STREAM_END))
                 throw StoreError(QStringLiteral("Uszkodzone dane skompresowane: dane są niepełne."));
+            if (out.size() + produced > ceiling)
+                throw BlobTooLargeError(ceiling);
+            // Grow by doubling, but never past the ceiling.
+            if (out.size() + produced > out.capacity())
+                out.reserve(std::min<qint64>(ceiling, std::max<qint64>(out.size() + produced, 2 * out.capacity())));
             out.append(piece, produced);
         }
     } catch (const std::bad_alloc &) {

@@ -2,18 +2,27 @@
 
 #include "store/Cp1250.h"
 #include "store/Failure.h"
+#include "store/StoreLimits.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QStringDecoder>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,16 +38,23 @@ constexpr char DefaultDatabasePassword[] = "tallowrim";
 constexpr int AesBlock = 16;
 constexpr int Aes192Key = 24;
 
-// The host looks for its settings file after our first start; make sure it
-// is there, as an empty file when there is nothing in it yet.
-void EnsureFileExists(const QString &fileName)
+// The settings may hold the database password: the folder and the file are
+// for their owner only. A missing file is created empty, so that every later
+// write goes into a file that is already private (and the host finds its
+// settings file after our first start).
+void MakePrivate(const QString &fileName)
 {
-    if (fileName.isEmpty() || QFileInfo::exists(fileName))
+    if (fileName.isEmpty())
         return;
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        file.close();
+    const QString folder = QFileInfo(fileName).absolutePath();
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray name = QFile::encodeName(fileName);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
 }
 
 // A string setting of the host's group, or fallback when it is missing.
@@ -102,6 +118,7 @@ std::unique_ptr<QSettings> OpenHostSettings()
     auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                                 QLatin1String(ConnectionSettingsKeys::Organization),
                                                 QLatin1String(ConnectionSettingsKeys::Application));
+    MakePrivate(settings->fileName());
     settings->beginGroup(QLatin1String(ConnectionSettingsKeys::Group));
     return settings;
 }
@@ -109,7 +126,6 @@ std::unique_ptr<QSettings> OpenHostSettings()
 QString ReadConnectionString()
 {
     const auto settings = OpenHostSettings();
-    EnsureFileExists(settings->fileName());
     const QVariant value = settings->value(QLatin1String(ConnectionSettingsKeys::ServerName));
     // A setting that cannot be read counts as no setting: the caller then
     // reports the failed connection. The host's second source, a database
@@ -118,6 +134,32 @@ QString ReadConnectionString()
         || value.typeId() != QMetaType::QString)
         return QString();
     return value.toString();
+}
+
+namespace {
+
+// A whole number setting within [least, most], or fallback.
+qint64 NumberSetting(const QSettings &settings, const char *key, qint64 least, qint64 most, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 value = settings.value(QLatin1String(key)).toString().trimmed().toLongLong(&ok);
+    return ok && value >= least && value <= most ? value : fallback;
+}
+
+} // namespace
+
+StoreLimits ReadStoreLimits()
+{
+    using namespace ConnectionSettingsKeys;
+    const auto settings = OpenHostSettings();
+    const StoreLimits defaults;
+    StoreLimits limits;
+    const qint64 mb = 1024 * 1024;
+    limits.blobCeilingBytes = mb * NumberSetting(*settings, BlobLimit, 1, 4096, defaults.blobCeilingBytes / mb);
+    limits.connectTimeoutSeconds = int(NumberSetting(*settings, ConnectTimeout, 1, 3600, defaults.connectTimeoutSeconds));
+    limits.lockTimeoutSeconds = int(NumberSetting(*settings, LockTimeout, 1, 3600, defaults.lockTimeoutSeconds));
+    limits.idleCommitSeconds = int(NumberSetting(*settings, IdleCommit, 0, 86400, defaults.idleCommitSeconds));
+    return limits;
 }
 
 bool IsCipherFileName(const QString &s)
@@ -140,15 +182,48 @@ bool IsCipherFileName(const QString &s)
 
 QByteArray ReadFileText(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw StoreError(QStringLiteral("Nie mogę otworzyć pliku „%1”: %2")
-                             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw StoreError(QStringLiteral("Nie mogę odczytać pliku „%1”: %2")
-                             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    const QString shown = QDir::toNativeSeparators(fileName);
+    const auto fail = [&](const QString &why) {
+        return StoreError(QStringLiteral("Nie mogę odczytać pliku połączenia „%1”: %2").arg(shown, why));
+    };
+    // Opened without waiting, so that a FIFO with no writer cannot hold the
+    // program; what it is, is asked of the opened file itself.
+    const QByteArray name = QFile::encodeName(fileName);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw fail(QString::fromLocal8Bit(std::strerror(errno)));
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(st.st_mode))
+        throw fail(QStringLiteral("to nie jest zwykły plik."));
+    if (st.st_size > MaxConnectionFileSize)
+        throw fail(QStringLiteral("plik jest za duży (%1 bajtów, najwyżej %2).").arg(st.st_size).arg(MaxConnectionFileSize));
+    QByteArray bytes(MaxConnectionFileSize + 1, Qt::Uninitialized);
+    qsizetype total = 0;
+    while (total < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw fail(QString::fromLocal8Bit(std::strerror(errno)));
+        if (n == 0)
+            break;
+        total += n;
+    }
+    // The file may have grown since it was looked at.
+    if (total > MaxConnectionFileSize)
+        throw fail(QStringLiteral("plik jest za duży (najwyżej %1 bajtów).").arg(MaxConnectionFileSize));
+    bytes.truncate(total);
     return bytes;
+}
+
+QString ConnectionFileText(const QByteArray &plain)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(plain);
+    return utf8.hasError() ? fromCp1250(plain) : text;
 }
 
 QByteArray DecryptText(const QByteArray &base64Text, const QByteArray &passPhrase)

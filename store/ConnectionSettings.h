@@ -17,10 +17,23 @@ inline constexpr char Group[] = "init";
 inline constexpr char ServerName[] = "serverName";
 inline constexpr char DatabasePassword[] = "databasePassword";
 inline constexpr char CipherPassPhrase[] = "cipherPassPhrase";
+// The store's limits (StoreLimits.h): whole numbers.
+inline constexpr char BlobLimit[] = "blobLimitMB";        // megabytes, 64
+inline constexpr char ConnectTimeout[] = "connectTimeout"; // seconds, 15
+inline constexpr char LockTimeout[] = "lockTimeout";       // seconds, 10
+inline constexpr char IdleCommit[] = "idleCommit";         // seconds, 60; 0 never
 } // namespace ConnectionSettingsKeys
 
-// The host's per-user settings, opened in its group "init". The caller owns it.
+struct StoreLimits;
+
+// The host's per-user settings, opened in its group "init". The caller owns
+// it. The settings file and its folder are made readable by their owner only
+// (0600, 0700), since they may hold the database password.
 std::unique_ptr<QSettings> OpenHostSettings();
+
+// The store's limits from the host's settings; a missing or unusable value
+// keeps its built-in default.
+StoreLimits ReadStoreLimits();
 
 // The connection string from the host's setting "serverName"; "" when it is
 // missing, not a string, or anything fails (never reported). The settings
@@ -31,9 +44,16 @@ QString ReadConnectionString();
 // character ("x.CIP.CIP" is therefore not a cipher file name).
 bool IsCipherFileName(const QString &s);
 
-// The whole file, bytes unchanged. Throws StoreError naming the file when it
-// cannot be opened or read.
+// The whole file, bytes unchanged. Only a regular file of at most
+// MaxConnectionFileSize bytes is read; anything else (a FIFO, a device, a
+// folder, a huge file) and a file that cannot be opened or read throw
+// StoreError naming the file, at once.
+inline constexpr qint64 MaxConnectionFileSize = 64 * 1024;
 QByteArray ReadFileText(const QString &fileName);
+
+// A connection file's decrypted text: the host writes it in CP1250; a file
+// written as UTF-8 (on this system) is read as such.
+QString ConnectionFileText(const QByteArray &plain);
 
 // Decrypts a connection cipher file's Base64 text: AES-192 keyed with
 // SHA-1(pass phrase) followed by four zero bytes, CFB with 8-bit feedback,

@@ -1,6 +1,7 @@
 #include "store/FbClient.h"
 
 #include "store/Cp1250.h"
+#include "store/FailureReasons.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,31 +62,39 @@ StoreError toStoreError(const Firebird::IStatus *status)
     // The client's messages are ASCII; names and values quoted in them are
     // the database's own bytes, which are CP1250 here.
     const QString text = fromCp1250(QByteArray(buffer, int(qstrnlen(buffer, length))));
-    const ISC_STATUS *errors = st->getErrors();
-    int code = 0;
-    if (errors && errors[0] == isc_arg_gds)
-        code = int(errors[1]);
-    return StoreError(text.trimmed(), code);
-}
 
-bool isConnectionLost(int code)
-{
-    switch (code) {
-    case isc_network_error:
-    case isc_net_read_err:
-    case isc_net_write_err:
-    case isc_lost_db_connection:
-    case isc_conn_lost:
-    case isc_att_shutdown:
-    case isc_shutdown:
-    case isc_bad_db_handle:
-        return true;
-    default:
-        return false;
+    QList<int> codes;
+    int osError = 0;
+    QStringList arguments;
+    for (const ISC_STATUS *v = st->getErrors(); v && *v != isc_arg_end;) {
+        switch (v[0]) {
+        case isc_arg_gds:
+            codes << int(v[1]);
+            break;
+        case isc_arg_unix:
+            osError = int(v[1]);
+            break;
+        case isc_arg_string:
+        case isc_arg_interpreted:
+            if (v[1])
+                arguments << QString::fromLocal8Bit(reinterpret_cast<const char *>(v[1]));
+            break;
+        case isc_arg_cstring:
+            if (v[2])
+                arguments << QString::fromLocal8Bit(reinterpret_cast<const char *>(v[2]), int(v[1]));
+            v += 3;
+            continue;
+        default:
+            break;
+        }
+        v += 2;
     }
+    StoreError error(text.trimmed());
+    error.setDetails(codes, osError, arguments);
+    return error.withText(ExplainedText(error));
 }
 
-QByteArray buildDpb(const Credentials &credentials, bool creating)
+QByteArray buildDpb(const Credentials &credentials, const ConnectOptions &options)
 {
     return call([&] {
         Status status;
@@ -94,7 +103,10 @@ QByteArray buildDpb(const Credentials &credentials, bool creating)
             dpb->insertString(&status, isc_dpb_user_name, credentials.userName.constData());
         if (!credentials.password.isEmpty())
             dpb->insertString(&status, isc_dpb_password, credentials.password.constData());
-        if (creating) {
+        dpb->insertTag(&status, isc_dpb_utf8_filename);
+        if (options.connectTimeoutSeconds > 0)
+            dpb->insertInt(&status, isc_dpb_connect_timeout, options.connectTimeoutSeconds);
+        if (options.creating) {
             dpb->insertInt(&status, isc_dpb_page_size, 8192);
             dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
         }

@@ -29,11 +29,6 @@ void prepareLockFolder();
 // client's own formatted text and its first error code.
 StoreError toStoreError(const Firebird::IStatus *status);
 
-// True for the codes that mean the attachment is gone (network failure,
-// server shut down, attachment killed): the layer then forgets it and
-// connects again at the next statement.
-bool isConnectionLost(int code);
-
 // Runs f, turning any FbException into StoreError.
 template <class F>
 decltype(auto) call(F &&f)
@@ -118,10 +113,16 @@ private:
 
 // Connection parameters as the client wants them (a database parameter
 // block). No character set is declared, so CP1250 bytes travel unchanged.
+// The database name is given in UTF-8, which the block says, so that a path
+// with Polish letters reaches a server's file system as the same name.
 struct Credentials {
     QByteArray userName;
     QByteArray password;
 };
-QByteArray buildDpb(const Credentials &credentials, bool creating = false);
+struct ConnectOptions {
+    int connectTimeoutSeconds = 0; // 0: the client's own (three minutes)
+    bool creating = false;         // page size and dialect of a new database
+};
+QByteArray buildDpb(const Credentials &credentials, const ConnectOptions &options = {});
 
 } // namespace fb

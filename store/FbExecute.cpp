@@ -4,6 +4,7 @@
 #include "store/Cp1250.h"
 #include "store/FbQuery.h"
 #include "store/FbSession.h"
+#include "store/StoreLimits.h"
 
 #include <QDateTime>
 
@@ -69,8 +70,12 @@ QDate decodeDate(ISC_DATE d)
     return QDate(int(y), int(m), int(day));
 }
 
-QByteArray readBlob(IAttachment *att, ITransaction *tra, ISC_QUAD id)
+// The blob's bytes, or an OversizedBlob once more than the ceiling has come:
+// the rest is not read, so a huge stored value costs no more memory than
+// the ceiling.
+QVariant readBlob(IAttachment *att, ITransaction *tra, ISC_QUAD id)
 {
+    const qint64 ceiling = CurrentStoreLimits().blobCeilingBytes;
     Status status;
     Ref<IBlob> blob(att->openBlob(&status, tra, &id, 0, nullptr));
     QByteArray out;
@@ -80,6 +85,12 @@ QByteArray readBlob(IAttachment *att, ITransaction *tra, ISC_QUAD id)
         const int rc = blob->getSegment(&status, sizeof buffer, buffer, &got);
         if (rc == IStatus::RESULT_NO_DATA)
             break;
+        if (out.size() + qint64(got) > ceiling) {
+            const qint64 seen = out.size() + got;
+            blob->cancel(&status);
+            blob.take();
+            return QVariant::fromValue(OversizedBlob{seen});
+        }
         out.append(buffer, int(got));
     }
     blob->close(&status);

@@ -1,7 +1,9 @@
 #include "store/FbQuery.h"
 
 #include "store/Cp1250.h"
+#include "store/Compression.h"
 #include "store/FbSession.h"
+#include "store/StoreLimits.h"
 
 #include <QDateTime>
 
@@ -64,96 +66,32 @@ ParsedStatement ParseNamedParameters(const QString &sql)
     return out;
 }
 
-// ---- Param ----
-
-void Param::setType(ParamType type, int size)
-{
-    m_type = type;
-    m_size = size;
-}
-
-void Param::setText(const QString &text)
-{
-    setTextBytes(toCp1250Strict(text));
-}
-
-void Param::setTextBytes(const QByteArray &cp1250)
-{
-    if (m_type != ParamType::Text)
-        m_type = ParamType::Text;
-    m_value = cp1250.isNull() ? QByteArray("") : cp1250;
-}
-
-void Param::setInteger(qint64 value)
-{
-    m_type = ParamType::Integer;
-    m_value = value;
-}
-
-void Param::setFloat(double value)
-{
-    m_type = ParamType::Float;
-    m_value = value;
-}
-
-void Param::setBlob(const QByteArray &bytes, ParamType type)
-{
-    m_type = type;
-    m_value = bytes.isEmpty() ? QVariant() : QVariant(bytes);
-}
-
-void Param::setValue(const QVariant &value)
-{
-    if (value.isNull()) {
-        clear();
-        return;
-    }
-    const auto bytesOf = [&] {
-        return value.typeId() == QMetaType::QByteArray ? value.toByteArray() : toCp1250Strict(value.toString());
-    };
-    bool ok = true;
-    switch (m_type) {
-    case ParamType::Integer: {
-        const qint64 v = value.toLongLong(&ok);
-        if (!ok)
-            throw StoreError(QStringLiteral("Wartość „%1” parametru %2 nie jest liczbą całkowitą")
-                                 .arg(value.toString(), m_name));
-        setInteger(v);
-        break;
-    }
-    case ParamType::Float: {
-        const double v = value.toDouble(&ok);
-        if (!ok)
-            throw StoreError(QStringLiteral("Wartość „%1” parametru %2 nie jest liczbą").arg(value.toString(), m_name));
-        setFloat(v);
-        break;
-    }
-    case ParamType::Blob:
-    case ParamType::Memo:
-        setBlob(bytesOf(), m_type);
-        break;
-    case ParamType::Unset:
-    case ParamType::Text:
-        setTextBytes(bytesOf());
-        break;
-    }
-}
-
 // ---- Field ----
 
 const ColumnInfo &Field::info() const { return m_query->columns().at(m_column); }
 
 bool Field::isNull() const { return m_query->cell(m_column).isNull(); }
 
+namespace {
+
+const QVariant &refuseOversized(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<OversizedBlob>())
+        throw BlobTooLargeError(CurrentStoreLimits().blobCeilingBytes);
+    return v;
+}
+
+} // namespace
+
 QByteArray Field::bytes() const
 {
-    const QVariant &v = m_query->cell(m_column);
+    const QVariant &v = refuseOversized(m_query->cell(m_column));
     return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
 }
 
 QVariant Field::value() const
 {
-    const QVariant &v = m_query->cell(m_column);
+    const QVariant &v = refuseOversized(m_query->cell(m_column));
     if (v.isNull())
         return QVariant();
     if (v.typeId() == QMetaType::QByteArray && typeClass() == FieldTypeClass::Text)

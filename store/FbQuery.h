@@ -25,6 +25,11 @@ struct ParsedStatement {
 };
 ParsedStatement ParseNamedParameters(const QString &sql);
 
+// The bytes a value binds as: a byte array as it is, anything else as its
+// text in CP1250 (refused with StoreError when CP1250 cannot hold it). A
+// null value gives no bytes.
+QByteArray ValueBytes(const QVariant &value);
+
 // How a parameter travels to the server.
 enum class ParamType { Unset, Text, Integer, Float, Blob, Memo };
 
@@ -72,6 +77,12 @@ struct ColumnInfo {
 
 class Query;
 
+// What a result holds in place of a stored blob larger than the blob
+// ceiling: it is not read, and asking for its content throws StoreError.
+struct OversizedBlob {
+    qint64 bytesSeen = 0;
+};
+
 // A column of the current row. A light view: valid while its query lives
 // and is not closed.
 class Field {
@@ -83,9 +94,10 @@ public:
     bool isNull() const;
     // Texts as QString (decoded from CP1250), integers as qint64, numbers as
     // double, dates as QDateTime/QDate/QTime, binary blobs as QByteArray.
-    // A null value is a null QVariant.
+    // A null value is a null QVariant. A blob over the ceiling throws.
     QVariant value() const;
-    // The stored bytes of a text or blob column, undecoded.
+    // The stored bytes of a text or blob column, undecoded. A blob over the
+    // ceiling throws StoreError.
     QByteArray bytes() const;
     QString asString() const { return value().toString(); }
 

@@ -1,6 +1,52 @@
 #include "store/FbSession.h"
 
+#include "store/DeadPeer.h"
+#include "store/IdleCommit.h"
+#include "store/ServerProbe.h"
+#include "store/StoreLimits.h"
+
 namespace fb {
+
+namespace {
+
+// Read committed with record versions: every statement sees what others
+// have committed, and reading never waits for a writer. A row another client
+// holds is waited for at most the lock timeout, then the statement fails
+// with a lock conflict instead of freezing the window.
+QByteArray transactionParameters(int lockTimeoutSeconds)
+{
+    return call([&] {
+        Status status;
+        Ref<Firebird::IXpbBuilder> tpb(util()->getXpbBuilder(&status, Firebird::IXpbBuilder::TPB, nullptr, 0));
+        tpb->insertTag(&status, isc_tpb_write);
+        tpb->insertTag(&status, isc_tpb_read_committed);
+        tpb->insertTag(&status, isc_tpb_rec_version);
+        tpb->insertTag(&status, isc_tpb_wait);
+        if (lockTimeoutSeconds > 0)
+            tpb->insertInt(&status, isc_tpb_lock_timeout, lockTimeoutSeconds);
+        return QByteArray(reinterpret_cast<const char *>(tpb->getBuffer(&status)),
+                          int(tpb->getBufferLength(&status)));
+    });
+}
+
+// A server whose port does not accept a connection within the connect
+// timeout is given up on before the client tries: the failure carries the
+// codes the client gives for the same cases, so it is told the same way.
+void checkServerAnswers(const ServerPort &server, int seconds)
+{
+    const ServerAnswer answer = ProbeServer(server, seconds);
+    if (answer == ServerAnswer::Accepts)
+        return;
+    const bool refused = answer == ServerAnswer::Refuses;
+    const QString where = QString::fromUtf8(server.host)
+                          + (server.service.isEmpty() ? QString() : u'/' + QString::fromUtf8(server.service));
+    StoreError error(refused ? QStringLiteral("Serwer %1 nie przyjmuje połączeń.").arg(where)
+                             : QStringLiteral("Serwer %1 nie odpowiada (czekano %2 s).").arg(where).arg(seconds));
+    error.setDetails({isc_network_error, refused ? int(isc_net_connect_err) : int(isc_connect_reject)}, 0, {});
+    throw error;
+}
+
+} // namespace
 
 Session &Session::instance()
 {
@@ -36,23 +82,39 @@ bool Session::checkConnected()
 void Session::connect()
 {
     forget();
-    const QByteArray dpb = buildDpb(m_credentials);
-    call([&] {
-        Status status;
-        m_attachment.reset(provider()->attachDatabase(&status, m_databaseName.constData(), unsigned(dpb.size()),
-                                                      reinterpret_cast<const unsigned char *>(dpb.constData())));
-    });
+    if (m_databaseName.isEmpty())
+        throw StoreError(QStringLiteral("Nie wskazano bazy danych."));
+    const StoreLimits &limits = CurrentStoreLimits();
+    if (const std::optional<ServerPort> server = ServerOf(m_databaseName))
+        checkServerAnswers(*server, limits.connectTimeoutSeconds);
+    const QByteArray dpb = buildDpb(m_credentials, {.connectTimeoutSeconds = limits.connectTimeoutSeconds});
+    const QList<quint64> socketsBefore = OpenTcpSockets();
+    try {
+        call([&] {
+            Status status;
+            m_attachment.reset(provider()->attachDatabase(&status, m_databaseName.constData(), unsigned(dpb.size()),
+                                                          reinterpret_cast<const unsigned char *>(dpb.constData())));
+        });
+    } catch (const StoreError &e) {
+        const QString reason = ConnectionFailureReason(e);
+        if (reason.isEmpty())
+            throw;
+        throw e.withText(reason.left(1).toUpper() + reason.mid(1) + u'.' + u'\r' + e.text());
+    }
+    WatchForDeadPeer(socketsBefore, limits.deadPeerSeconds);
 }
 
 void Session::startTransaction()
 {
     if (m_transaction)
         return;
+    const QByteArray tpb = transactionParameters(CurrentStoreLimits().lockTimeoutSeconds);
     guard([&] {
         Status status;
-        // No parameters: the server's default kind of transaction.
-        m_transaction.reset(m_attachment->startTransaction(&status, 0, nullptr));
+        m_transaction.reset(m_attachment->startTransaction(&status, unsigned(tpb.size()),
+                                                           reinterpret_cast<const unsigned char *>(tpb.constData())));
     });
+    IdleCommit::TransactionStarted();
 }
 
 void Session::commit()
@@ -70,11 +132,17 @@ void Session::rollback()
 {
     if (!m_transaction)
         return;
-    guard([&] {
-        Status status;
-        m_transaction->rollback(&status);
-        m_transaction.take();
-    });
+    QuietStatus status;
+    m_transaction->rollback(&status);
+    if (!status.failed()) {
+        m_transaction.take(); // rollback ended the object
+        return;
+    }
+    // A dead connection took the transaction with it; a living one keeps it
+    // for a later commit or rollback, since a forgotten active transaction
+    // would stay open on the server until the program ends.
+    if (IsConnectionLost(toStoreError(&status)) || !checkConnected())
+        forget();
 }
 
 Firebird::IAttachment *Session::attachment()

@@ -3,6 +3,7 @@
 // the program runs on these two. Used from the user-interface thread only.
 
 #include "store/FbClient.h"
+#include "store/FailureReasons.h"
 
 namespace fb {
 
@@ -12,7 +13,8 @@ public:
     ~Session();
 
     // Forgets the previous connection (committing its active transaction)
-    // and remembers where and how to connect; does not connect.
+    // and remembers where and how to connect; does not connect. An empty
+    // name leaves nothing to connect to.
     void configure(const QByteArray &databaseName, const Credentials &credentials);
     QByteArray databaseName() const { return m_databaseName; }
 
@@ -20,12 +22,17 @@ public:
     // Asks the server whether the attachment still lives; a dead one is
     // forgotten, so the next connect() builds a new one.
     bool checkConnected();
-    void connect(); // throws StoreError
+    // Throws StoreError; its text tells the reason in Polish where the
+    // client's codes tell one.
+    void connect();
 
     bool isTransactionActive() const { return bool(m_transaction); }
     void startTransaction(); // throws StoreError
     void commit();           // throws StoreError; the transaction stays active on failure
-    void rollback();         // throws StoreError
+    // Never throws: when the rollback fails because the connection is gone,
+    // the attachment and the transaction are forgotten; otherwise the
+    // transaction stays for a later commit or rollback.
+    void rollback();
 
     // The attachment and the active transaction for a statement, connecting
     // and starting them when needed (errors throw).
@@ -45,9 +52,12 @@ public:
         try {
             return call(std::forward<F>(f));
         } catch (const StoreError &e) {
-            if (isConnectionLost(e.code()))
-                forget();
-            throw;
+            if (!IsConnectionLost(e))
+                throw;
+            forget();
+            throw e.withText(QStringLiteral("Połączenie z bazą zostało przerwane; "
+                                            "następne polecenie połączy się ponownie.")
+                             + u'\r' + e.text());
         }
     }
 

@@ -46,8 +46,8 @@ QStringList TableDefinitions()
 
 void CreateDatabaseFile(const QString &fileName, const QString &userName, const QString &password)
 {
-    const QByteArray dpb = fb::buildDpb({toCp1250(userName), toCp1250(password)}, true);
-    const QByteArray name = QFile::encodeName(fileName);
+    const QByteArray dpb = fb::buildDpb({toCp1250(userName), toCp1250(password)}, {.creating = true});
+    const QByteArray name = fileName.toUtf8(); // the block says UTF-8
     fb::call([&] {
         fb::Status status;
         fb::Ref<IAttachment> att(fb::provider()->createDatabase(

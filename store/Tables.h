@@ -21,6 +21,8 @@ namespace Sql {
 QString SnippetsOfList(bool byGroup);
 inline constexpr char SnippetContent[] = "select wycinek from kd_wycinki where gid=:gid";
 inline constexpr char SnippetTitle[] = "select tytul from kd_wycinki where gid=:gid";
+// Describes the key column (no row): how long a key can be.
+inline constexpr char SnippetKeyColumn[] = "select gid from kd_wycinki where 1 is null";
 inline constexpr char SnippetSchema[] = "select gids from KD_WYCINKI where gid=:gid";
 // Title search; bind TitleSearchPattern(text) to :pattern.
 inline constexpr char SnippetTitleSearch[] =
@@ -39,12 +41,15 @@ inline constexpr char DeleteSnippetsOfList[] = "delete from KD_WYCINKI where GID
 inline constexpr char DeleteSnippetsOfSchema[] = "delete from KD_WYCINKI where gids=:gid";
 
 // Schemas (KD_SCHEMATY).
-inline constexpr char AllSchemas[] = "select * from kd_schematy";
+// Both selectors list titles and keys only: the key lists (SCHEMAT) stay in
+// the database until a schema is chosen.
+inline constexpr char AllSchemas[] = "select tytul, gid from kd_schematy";
 inline constexpr char SchemaTitlesForSnippets[] = "select tytul, gid from KD_schematy";
 inline constexpr char SchemaTitles[] = "select tytul, gid from KD_SCHEMATY";
 // The schema-group filter; bind the group key to :gidg.
 inline constexpr char SchemaTitlesOfGroup[] = "select tytul, gid from KD_SCHEMATY where gidG=:gidg";
-inline constexpr char SchemaContent[] = "select schemat from kd_schematy where gid=:gid";
+// The title comes along to name the schema when its list cannot be read.
+inline constexpr char SchemaContent[] = "select schemat, tytul from kd_schematy where gid=:gid";
 inline constexpr char SchemaGroup[] = "select gidg from KD_SCHEMATY where gid=:gid";
 inline constexpr char SchemasTable[] = "KD_SCHEMATY";
 inline constexpr char UpdateSchemaContent[] = "update KD_SCHEMATY set GIDA=:GIDA, SCHEMAT=:SCHEMAT  where GID=:GID";

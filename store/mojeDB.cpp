@@ -88,42 +88,66 @@ QString ResolveServerAddress(const QString &name)
     return last;
 }
 
+namespace {
+
+ConnectionFailure g_failure;
+
+// Why a name the reachability check rejects cannot be reached.
+QString unreachableReason(const QString &database)
+{
+    if (database.trimmed().isEmpty())
+        return QStringLiteral("nie wskazano bazy danych");
+    if (!database.contains(u':'))
+        return QStringLiteral("nie ma takiego pliku bazy danych");
+    return QStringLiteral("nie można odnaleźć serwera „%1”")
+        .arg(GetToken(1, database, u':').section(u'/', 0, 0));
+}
+
+} // namespace
+
+ConnectionFailure LastConnectionFailure() { return g_failure; }
+
 bool ConnectDatabase(const QString &connectionString, const QString &paramText)
 {
     g_connectionString = connectionString;
+    g_failure = {connectionString, {}};
     BusyPointer busy(PointerShape::Wait);
     Session &session = Session::instance();
-    session.release();
+    // Nothing of an earlier connection stays in force, also when the
+    // connection file below cannot be read.
+    session.configure({}, {});
 
     fb::Credentials credentials;
-    QByteArray databaseName; // as the client receives it
-    QString database;        // the same name as text, for the reachability check
+    QString database = connectionString;
     if (IsCipherFileName(connectionString)) {
         // An unreadable cipher file is not a failed login: it throws.
-        const QString plain = fromCp1250(DecryptText(ReadFileText(connectionString), CipherPassPhrase()));
+        const QString plain = ConnectionFileText(DecryptText(ReadFileText(connectionString), CipherPassPhrase()));
         credentials.userName = toCp1250(lineValue(plain, QStringLiteral("UserName")));
         credentials.password = toCp1250(lineValue(plain, QStringLiteral("Password")));
-        databaseName = toCp1250(lineValue(plain, QStringLiteral("Alias")));
-        const QString fileName = QFile::decodeName(databaseName);
-        database = QFileInfo::exists(fileName) ? fileName : fromCp1250(databaseName);
+        database = lineValue(plain, QStringLiteral("Alias"));
+        g_failure.database = database;
     } else {
         credentials.userName = toCp1250(lineValue(paramText, QStringLiteral("user_name")));
         credentials.password = toCp1250(lineValue(paramText, QStringLiteral("password")));
-        database = connectionString;
-        databaseName = QFileInfo::exists(database) ? QFile::encodeName(database) : toCp1250(database);
     }
-    session.configure(databaseName, credentials);
+    // The client is told the name is UTF-8: a local file system and a
+    // server's both find a path with Polish letters under it.
+    session.configure(database.toUtf8(), credentials);
 
     // The address is not used to connect: it only tells a name that cannot
-    // be reached before a login is tried. A local file is looked at under its
-    // file-system name, which for a path with Polish letters is not CP1250.
-    if (ResolveServerAddress(database).isEmpty())
+    // be reached before a login is tried.
+    if (ResolveServerAddress(database).isEmpty()) {
+        g_failure.reason = unreachableReason(database);
         return false;
+    }
     try {
         session.connect();
         return true;
-    } catch (const StoreError &) {
-        return false; // the caller says "cannot connect"; nothing shown here
+    } catch (const StoreError &e) {
+        // The caller says "cannot connect" and why; nothing is shown here.
+        const QString reason = ConnectionFailureReason(e);
+        g_failure.reason = reason.isEmpty() ? e.text() : reason;
+        return false;
     }
 }
 
@@ -171,33 +195,27 @@ bool CommitIfActive()
     return true;
 }
 
+// A failing rollback (the connection is gone, say) changes nothing for the
+// user, who is told about the failure that led to it by its caller.
 void RollbackIfActive() { Session::instance().rollback(); }
 
 namespace {
 
 QString errorText(const StoreError &e) { return QStringLiteral("Błąd") + u':' + u'\r' + e.text(); }
 
-// After a failure in a transaction this call started: its work goes. A
-// failing rollback (the connection is gone, say) changes nothing for the
-// user, who has already been told about the failure itself.
-void rollbackQuietly()
-{
-    try {
-        Session::instance().rollback();
-    } catch (const StoreError &) {
-    }
-}
-
 } // namespace
 
-CommitOnScopeExit::~CommitOnScopeExit()
+bool CommitShowingFailure()
 {
     try {
-        CommitIfActive();
+        return CommitIfActive();
     } catch (const StoreError &e) {
         ReportFailure(errorText(e));
+        return false;
     }
 }
+
+CommitOnScopeExit::~CommitOnScopeExit() { CommitShowingFailure(); }
 
 // ---- queries ----
 
@@ -218,7 +236,7 @@ bool RunQuery(Query &query, const QString &text, const QVariantList &values, con
     } catch (const StoreError &e) {
         busy.restore();
         if (!wasActive)
-            rollbackQuietly();
+            RollbackIfActive();
         query.close();
         ReportFailure(errorText(e));
         return false;
@@ -256,7 +274,7 @@ bool ExecStatement(const QString &text, const QVariantList &values, const QStrin
     } catch (const StoreError &e) {
         busy.restore();
         ReportFailure(errorText(e));
-        rollbackQuietly();
+        RollbackIfActive();
         return false;
     }
 }
@@ -314,66 +332,6 @@ QueryPtr PrepareInsert(const QString &table)
     for (const ColumnInfo &c : columns)
         typeLikeColumn(query->param(c.name), c);
     return query;
-}
-
-namespace {
-
-QByteArray bytesOf(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QByteArray)
-        return value.toByteArray();
-    return toCp1250Strict(value.toString());
-}
-
-} // namespace
-
-void BindValues(Query &query, const QVariantList &values, const QString &letters)
-{
-    if (values.size() > query.paramCount())
-        throw StoreError(QStringLiteral("Za dużo wartości parametrów: %1, a zapytanie ma %2 parametrów")
-                             .arg(values.size())
-                             .arg(query.paramCount()));
-    for (int k = 0; k < values.size(); ++k) {
-        Param &p = query.param(k);
-        const QVariant &v = values[k];
-        // A value beyond the letters is bound as a text, as without letters.
-        const QChar letter = k < letters.size() ? letters[k] : QChar(u'S');
-        switch (letter.unicode()) {
-        case u'A':
-        case u'S':
-            p.setType(ParamType::Text);
-            p.setValue(v);
-            break;
-        case u'I':
-            p.setType(ParamType::Integer);
-            p.setValue(v);
-            break;
-        case u'F':
-            p.setType(ParamType::Float);
-            p.setValue(v);
-            break;
-        case u'M':
-        case u'T':
-            BindMemoText(bytesOf(v), p);
-            break;
-        case u'B':
-            BindRawText(bytesOf(v), p);
-            break;
-        case u'b':
-        case u'm':
-        case u't':
-            BindCompressedText(bytesOf(v), p);
-            break;
-        case u'f':
-            BindCompressedFile(v.toString(), p);
-            break;
-        default:
-            p.setBlob({}); // a blob with no value
-            break;
-        }
-    }
 }
 
 QString FieldText(const Field &field)

@@ -47,6 +47,16 @@ PointerShape CurrentPointer();
 bool ConnectDatabase(const QString &connectionString, const QString &paramText);
 QString ConnectionString();
 
+// Why the last ConnectDatabase returned false: the database's name (the
+// connection string, or the alias a connection file names) and the reason in
+// plain Polish where the client's codes tell one, else the client's own text.
+// Never the password.
+struct ConnectionFailure {
+    QString database;
+    QString reason;
+};
+ConnectionFailure LastConnectionFailure();
+
 // "127.0.0.1" for an existing local file; otherwise the last IPv4 address of
 // the host named before the first colon (and before a "/port"); "" when the
 // name does not resolve.
@@ -82,7 +92,12 @@ bool ExecStatement(const QString &text);
 QueryPtr PrepareInsert(const QString &table);
 
 bool CommitIfActive();
+// Never throws: on a dead connection the attachment is forgotten (the next
+// statement connects again), and the caller's own error is the one shown.
 void RollbackIfActive();
+// CommitIfActive that shows a failure ("Błąd:" CR the error) instead of
+// throwing; false when nothing was committed.
+bool CommitShowingFailure();
 
 // Commits the shared transaction when the scope ends, also when an error
 // leaves it: what a command does after its reads. A commit that fails there

@@ -152,13 +152,17 @@ void TestStartUp::refusedLaunch()
     QCOMPARE(heard(), QStringList());
 }
 
+// The fixed first line, then which database and why, so that a user or an
+// administrator can act; never the password.
 void TestStartUp::noConnection()
 {
-    mojeInstal::OpenHostSettings()->setValue(QLatin1String(ConnectionSettingsKeys::ServerName),
-                                             m_db->folder() + QStringLiteral("/missing.fdb"));
+    const QString missing = m_db->folder() + QStringLiteral("/missing.fdb");
+    mojeInstal::OpenHostSettings()->setValue(QLatin1String(ConnectionSettingsKeys::ServerName), missing);
     QVERIFY(start(arguments(QStringLiteral("devov")), TForm1::StartResult::Ended));
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Nie mogę połączyć się z bazą")});
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Nie mogę połączyć się z bazą\n\nBaza: ") + missing
+                                             + QStringLiteral("\nPowód: nie ma takiego pliku bazy danych")});
     QCOMPARE(m_dialogs->shown().first().what, ScriptedResponder::What::Plain);
+    QVERIFY(!m_dialogs->texts().first().contains(DatabasePassword()));
     QCOMPARE(heard(), QStringList());
 }
 

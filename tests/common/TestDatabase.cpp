@@ -13,6 +13,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <csignal>
 #include <unistd.h>
 
 QString TestParameterText()
@@ -200,11 +201,16 @@ bool PrivateServer::start()
     return false;
 }
 
+bool PrivateServer::suspend() { return pid() > 0 && ::kill(pid_t(pid()), SIGSTOP) == 0; }
+
+bool PrivateServer::resume() { return pid() > 0 && ::kill(pid_t(pid()), SIGCONT) == 0; }
+
 void PrivateServer::stop()
 {
     if (!m_process)
         return;
     if (m_process->state() != QProcess::NotRunning) {
+        resume(); // a stopped process would not see SIGTERM
         m_process->terminate(); // SIGTERM, by the process id QProcess holds
         if (!m_process->waitForFinished(10000)) {
             m_process->kill();

@@ -57,8 +57,13 @@ public:
     // Sets the folder up (first time only) and starts the server; false with
     // error() when it cannot.
     bool start();
-    // SIGTERM, then SIGKILL after 10 s.
+    // SIGTERM, then SIGKILL after 10 s; a suspended server is resumed first.
     void stop();
+    // SIGSTOP and SIGCONT by the server's process id: a server that accepts
+    // connections in the kernel but never answers.
+    bool suspend();
+    bool resume();
+    qint64 pid() const { return m_process ? m_process->processId() : 0; }
     bool isRunning() const { return m_process && m_process->state() == QProcess::Running; }
     int port() const { return m_port; }
     QString error() const { return m_error; }

@@ -1,11 +1,14 @@
 // Compressed contents in blob columns, through a real database.
 
 #include "store/Blob.h"
+#include "store/StoreLimits.h"
 #include "store/Tables.h"
 #include "store/mojeDB.h"
 #include "tests/common/TestDatabase.h"
+#include "tests/common/ZlibBomb.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,6 +49,7 @@ private slots:
     void notZlibIsAnError();
     void fieldToFile();
     void compressedFileAndRawText();
+    void overTheCeiling();
 
 private:
     std::unique_ptr<RecordingReporter> m_reporter;
@@ -175,6 +179,34 @@ void TestBlob::compressedFileAndRawText()
     BindMemoText("memo", p);
     QCOMPARE(p.type(), ParamType::Memo);
     QCOMPARE(p.value().toByteArray(), QByteArray("memo"));
+}
+
+// A stored value over the ceiling is not read past it, and one that unpacks
+// past it is not unpacked past it: both are errors of the one field, asked
+// for when its content is asked for, while the row's other fields read.
+void TestBlob::overTheCeiling()
+{
+    StoreLimits limits;
+    limits.blobCeilingBytes = 1 << 20;
+    SetStoreLimits(limits);
+    const auto cleanup = qScopeGuard([] { SetStoreLimits(StoreLimits{}); });
+    QVERIFY(ExecStatement("insert into KD_WYCINKI (gid, tytul, wycinek) values (:g, :t, :w)",
+                          {"BIGDW", "Za duży", randomBytes((1 << 20) + 1)}, "SSB"));
+    QVERIFY(ExecStatement("insert into KD_WYCINKI (gid, tytul, wycinek) values (:g, :t, :w)",
+                          {"BOMBDW", "Bomba", ZlibBomb(2)}, "SSB"));
+    QueryPtr q = OpenQuery("select gid, tytul, wycinek from KD_WYCINKI order by gid");
+    QCOMPARE(q->recordCount(), 2);
+    for (q->first(); !q->eof(); q->next()) {
+        QVERIFY(!q->fieldByName("tytul").asString().isEmpty());
+        QVERIFY(!q->fieldByName("wycinek").isNull());
+        try {
+            FieldToText(q->fieldByName("wycinek"));
+            QFAIL("read past the ceiling");
+        } catch (const StoreError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("1 MB")), qPrintable(e.text()));
+        }
+    }
+    QVERIFY(m_reporter->texts.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestBlob)

@@ -2,10 +2,13 @@
 
 #include "store/Compression.h"
 #include "store/Failure.h"
+#include "store/StoreLimits.h"
+#include "tests/common/ZlibBomb.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <sys/resource.h>
 #include <zlib.h>
 
 namespace {
@@ -35,6 +38,11 @@ QByteArray Letters(qsizetype n)
 class TestCompression : public QObject {
     Q_OBJECT
 private slots:
+    // First, while the process's peak memory is still low.
+    void bombCostsNoMoreThanTheCeiling();
+    void ceiling_data();
+    void ceiling();
+
     void roundTrip_data();
     void roundTrip();
     void blobFormIsBareZlibAtLevelOne();
@@ -52,6 +60,71 @@ private slots:
     void adjustSeveralKilobytes();
     void delimiters();
 };
+
+namespace {
+
+qint64 peakMemoryBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024; // kilobytes on Linux
+}
+
+} // namespace
+
+// A blob of 2.5 MB that would unpack to 2.5 GB: unpacking stops at the
+// ceiling, and memory never holds more than that.
+void TestCompression::bombCostsNoMoreThanTheCeiling()
+{
+    QByteArray bomb = ZlibBomb(2500);
+    QVERIFY(bomb.size() < 4 * 1024 * 1024);
+    const qint64 ceiling = CurrentStoreLimits().blobCeilingBytes;
+    QCOMPARE(ceiling, 64LL * 1024 * 1024);
+    const qint64 before = peakMemoryBytes();
+    try {
+        InflateStream(bomb);
+        QFAIL("a bomb unpacked");
+    } catch (const StoreError &e) {
+        QVERIFY2(e.text().contains(QStringLiteral("64 MB")), qPrintable(e.text()));
+    }
+    QCOMPARE(bomb.left(2), ZlibBomb(1).left(2)); // left unchanged
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer keeps freed blocks in quarantine and adds its
+    // shadow: the process's peak tells nothing about the unpacking there.
+    Q_UNUSED(before);
+#else
+    const qint64 grown = peakMemoryBytes() - before;
+    QVERIFY2(grown < ceiling + 32 * 1024 * 1024, qPrintable(QString::number(grown)));
+#endif
+}
+
+void TestCompression::ceiling_data()
+{
+    QTest::addColumn<QByteArray>("packed");
+    QTest::addColumn<qint64>("ceiling");
+    QTest::addColumn<qint64>("unpacked"); // -1: refused
+    const QByteArray tenThousand = Deflated(RandomBytes(10000, 7));
+    QTest::newRow("exactly the ceiling") << tenThousand << qint64(10000) << qint64(10000);
+    QTest::newRow("one byte over") << tenThousand << qint64(9999) << qint64(-1);
+    QTest::newRow("2 MB of zeros, ceiling 1 MB") << ZlibBomb(2) << qint64(1 << 20) << qint64(-1);
+    QTest::newRow("2 MB of zeros, ceiling 2 MB") << ZlibBomb(2) << qint64(2 << 20) << qint64(2 << 20);
+    QTest::newRow("300 MB of zeros, built-in ceiling") << ZlibBomb(300) << qint64(-1) << qint64(-1);
+}
+
+void TestCompression::ceiling()
+{
+    QFETCH(QByteArray, packed);
+    QFETCH(qint64, ceiling);
+    QFETCH(qint64, unpacked);
+    QByteArray stream = packed;
+    if (unpacked < 0) {
+        QVERIFY_THROWS_EXCEPTION(StoreError, InflateStream(stream, ceiling));
+        QCOMPARE(stream, packed);
+    } else {
+        InflateStream(stream, ceiling);
+        QCOMPARE(stream.size(), unpacked);
+    }
+}
 
 void TestCompression::roundTrip_data()
 {

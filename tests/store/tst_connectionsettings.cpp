@@ -3,6 +3,7 @@
 
 #include "store/ConnectionSettings.h"
 #include "store/Failure.h"
+#include "store/StoreLimits.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -77,6 +82,13 @@ private slots:
 
     void readFileTextKeepsBytes();
     void readFileTextMissingFile();
+    void readFileTextRefuses_data();
+    void readFileTextRefuses();
+    void connectionFileText_data();
+    void connectionFileText();
+    void settingsFileIsPrivate();
+    void storeLimits_data();
+    void storeLimits();
 
     void unscrambleText_data();
     void unscrambleText();
@@ -236,10 +248,121 @@ void TestConnectionSettings::readFileTextMissingFile()
         QFAIL("no error for a missing file");
     } catch (const StoreError &e) {
         QVERIFY2(e.text().contains(name), qPrintable(e.text()));
-        QVERIFY2(e.text().startsWith(QStringLiteral("Nie mogę otworzyć pliku")), qPrintable(e.text()));
+        QVERIFY2(e.text().startsWith(QStringLiteral("Nie mogę odczytać pliku połączenia")), qPrintable(e.text()));
     }
     // A folder is not a file either.
     QVERIFY_THROWS_EXCEPTION(StoreError, ReadFileText(dir.path()));
+}
+
+// Anything but a small regular file is refused at once: a FIFO would block
+// the start until somebody writes into it, a device or a huge file would
+// fill the memory.
+void TestConnectionSettings::readFileTextRefuses_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("FIFO") << "fifo" << "nie jest zwykły plik";
+    QTest::newRow("device") << "/dev/zero" << "nie jest zwykły plik";
+    QTest::newRow("folder") << "folder" << "nie jest zwykły plik";
+    QTest::newRow("100 MB") << "100 MB" << "za duży";
+    QTest::newRow("64 KB and one byte") << "65537" << "za duży";
+}
+
+void TestConnectionSettings::readFileTextRefuses()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, words);
+    QTemporaryDir dir;
+    QString name = dir.filePath(QStringLiteral("baza.cip"));
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkpath(name));
+    } else if (kind.startsWith('/')) {
+        name = kind;
+    } else {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(kind == "100 MB" ? 100LL << 20 : kind.toLongLong())); // sparse
+    }
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        ReadFileText(name);
+        QFAIL("read");
+    } catch (const StoreError &e) {
+        QVERIFY2(e.text().contains(words), qPrintable(e.text()));
+        QVERIFY2(e.text().contains(QDir::toNativeSeparators(name)), qPrintable(e.text()));
+    }
+    QVERIFY(clock.elapsed() < 5000);
+}
+
+void TestConnectionSettings::connectionFileText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CP1250, as the host writes") << QByteArray("Alias=/srv/ksi\xEAgowo\x9C\xE6.fdb")
+                                                << QStringLiteral("Alias=/srv/księgowość.fdb");
+    QTest::newRow("UTF-8") << QStringLiteral("Alias=/srv/księgowość.fdb").toUtf8()
+                           << QStringLiteral("Alias=/srv/księgowość.fdb");
+    QTest::newRow("ASCII") << QByteArray("UserName=SYSDBA") << QStringLiteral("UserName=SYSDBA");
+}
+
+void TestConnectionSettings::connectionFileText()
+{
+    QFETCH(QByteArray, bytes);
+    QTEST(ConnectionFileText(bytes), "text");
+}
+
+// The settings may hold the database password.
+void TestConnectionSettings::settingsFileIsPrivate()
+{
+    const QString file = settingsFile();
+    const QString folder = QFileInfo(file).path();
+    const auto mode = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    // Made private when created ...
+    QCOMPARE(ReadConnectionString(), QString());
+    QCOMPARE(mode(folder), 0700);
+    QCOMPARE(mode(file), 0600);
+    // ... and stays so when a value is written into it.
+    writeSetting(ConnectionSettingsKeys::DatabasePassword, QStringLiteral("tajne"));
+    QCOMPARE(mode(file), 0600);
+    // A file and folder that others could read are closed.
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                              | QFile::ReadOther | QFile::ExeOther));
+    QCOMPARE(DatabasePassword(), QStringLiteral("tajne"));
+    QCOMPARE(mode(folder), 0700);
+    QCOMPARE(mode(file), 0600);
+}
+
+void TestConnectionSettings::storeLimits_data()
+{
+    QTest::addColumn<QStringList>("settings"); // key=value
+    QTest::addColumn<QList<qint64>>("expected"); // MB, connect, lock, idle
+    QTest::newRow("defaults") << QStringList{} << QList<qint64>{64, 15, 10, 60};
+    QTest::newRow("set") << QStringList{"blobLimitMB=8", "connectTimeout=3", "lockTimeout=1", "idleCommit=0"}
+                         << QList<qint64>{8, 3, 1, 0};
+    QTest::newRow("not numbers") << QStringList{"blobLimitMB=dużo", "connectTimeout=", "lockTimeout=1.5", "idleCommit=x"}
+                                 << QList<qint64>{64, 15, 10, 60};
+    QTest::newRow("out of range") << QStringList{"blobLimitMB=0", "connectTimeout=-5", "lockTimeout=0", "idleCommit=-1"}
+                                  << QList<qint64>{64, 15, 10, 60};
+}
+
+void TestConnectionSettings::storeLimits()
+{
+    QFETCH(QStringList, settings);
+    QFETCH(QList<qint64>, expected);
+    for (const QString &line : settings)
+        writeSetting(line.section(u'=', 0, 0).toLatin1().constData(), line.section(u'=', 1));
+    const StoreLimits limits = ReadStoreLimits();
+    QCOMPARE(limits.blobCeilingBytes, expected[0] << 20);
+    QCOMPARE(qint64(limits.connectTimeoutSeconds), expected[1]);
+    QCOMPARE(qint64(limits.lockTimeoutSeconds), expected[2]);
+    QCOMPARE(qint64(limits.idleCommitSeconds), expected[3]);
 }
 
 void TestConnectionSettings::unscrambleText_data()

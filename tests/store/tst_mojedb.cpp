@@ -4,15 +4,15 @@
 #include "store/FbClient.h"
 #include "store/Tables.h"
 #include "store/mojeDB.h"
+#include "tests/common/CipherFile.h"
 #include "tests/common/TestDatabase.h"
 
 #include "store/ConnectionSettings.h"
+#include "store/Cp1250.h"
 
 #include <QTemporaryFile>
 #include <QtTest>
 
-#include <openssl/evp.h>
-#include <openssl/sha.h>
 
 namespace {
 
@@ -55,25 +55,6 @@ void killOtherAttachments(const QString &path)
     });
 }
 
-// A connection cipher file as the host writes it: AES-192 keyed with
-// SHA-1(pass phrase) and four zero bytes, CFB-8 from the encrypted zero block.
-QByteArray encipher(const QByteArray &plain, const QByteArray &passPhrase)
-{
-    unsigned char key[24] = {};
-    SHA1(reinterpret_cast<const unsigned char *>(passPhrase.constData()), size_t(passPhrase.size()), key);
-    unsigned char iv[16] = {}, zero[16] = {};
-    int n = 0;
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    EVP_EncryptInit_ex(ctx, EVP_aes_192_ecb(), nullptr, key, nullptr);
-    EVP_CIPHER_CTX_set_padding(ctx, 0);
-    EVP_EncryptUpdate(ctx, iv, &n, zero, 16);
-    EVP_EncryptInit_ex(ctx, EVP_aes_192_cfb8(), nullptr, key, iv);
-    QByteArray out(plain.size(), '\0');
-    EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char *>(out.data()), &n,
-                      reinterpret_cast<const unsigned char *>(plain.constData()), int(plain.size()));
-    EVP_CIPHER_CTX_free(ctx);
-    return out.toBase64();
-}
 
 const QString insertGroup = QString::fromLatin1(Sql::InsertSnippetGroup);
 
@@ -114,6 +95,9 @@ private slots:
     void resolveServerAddress_data();
     void resolveServerAddress();
     void connectFailuresShowNothing();
+    void connectFailureReasons_data();
+    void connectFailureReasons();
+    void unreadableConnectionFileLeavesNoEarlierConnection();
     void cipherFileGivesCredentialsAndDatabase();
     void localPathWithPolishLetters();
 
@@ -565,13 +549,60 @@ void TestMojeDb::connectFailuresShowNothing()
     QCOMPARE(ConnectionString(), m_db->path());
 }
 
+void TestMojeDb::connectFailureReasons_data()
+{
+    QTest::addColumn<QString>("file");     // in the test's folder; "" for an empty name
+    QTest::addColumn<QByteArray>("content"); // written first unless null
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no such file") << "missing.fdb" << QByteArray() << "nie ma takiego pliku bazy danych";
+    QTest::newRow("not a database") << "text.fdb" << QByteArray(20000, 'x')
+                                    << "plik nie jest bazą danych albo jest uszkodzony";
+    QTest::newRow("empty file") << "empty.fdb" << QByteArray("") << "plik nie jest bazą danych albo jest uszkodzony";
+    QTest::newRow("no name") << "" << QByteArray() << "nie wskazano bazy danych";
+}
+
+void TestMojeDb::connectFailureReasons()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    const QString name = file.isEmpty() ? QString() : m_db->folder() + u'/' + file;
+    if (!content.isNull()) {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QVERIFY(!ConnectDatabase(name, TestParameterText()));
+    QCOMPARE(LastConnectionFailure().database, name);
+    QCOMPARE(LastConnectionFailure().reason, reason);
+    QVERIFY(m_reporter->texts.isEmpty());
+    // A statement then says why in the same words.
+    QueryPtr q = NewQuery();
+    QVERIFY(!RunQuery(*q, Sql::AllSnippetGroups));
+    QCOMPARE(m_reporter->texts.size(), 1);
+    QVERIFY2(m_reporter->texts[0].contains(reason, Qt::CaseInsensitive), qPrintable(m_reporter->texts[0]));
+}
+
+// Reading a connection file fails after an earlier connection: nothing of
+// that connection may be used again, or the program would go on working
+// on a database nobody chose.
+void TestMojeDb::unreadableConnectionFileLeavesNoEarlierConnection()
+{
+    QVERIFY(ExecStatement(insertGroup, {"G1", "one"}));
+    QVERIFY_THROWS_EXCEPTION(StoreError, ConnectDatabase(m_db->folder() + "/none.cip", {}));
+    QueryPtr q = NewQuery();
+    QVERIFY(!RunQuery(*q, Sql::AllSnippetGroups));
+    QCOMPARE(m_reporter->texts.size(), 1);
+    QVERIFY(m_reporter->texts[0].startsWith(QStringLiteral("Brak połączenia z bazą. \r")));
+}
+
 void TestMojeDb::cipherFileGivesCredentialsAndDatabase()
 {
     QVERIFY(ExecStatement(insertGroup, {"G1", "one"}));
     const QString cip = m_db->folder() + "/polaczenie.Cip";
     QFile f(cip);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(encipher("UserName=SYSDBA\r\npassword=" + QByteArray(TestPassword) + "\nALIAS=" + QFile::encodeName(m_db->path()),
+    f.write(EncipherConnectionText("UserName=SYSDBA\r\npassword=" + QByteArray(TestPassword) + "\nALIAS=" + QFile::encodeName(m_db->path()),
                      CipherPassPhrase()));
     f.close();
     // The parameter text is not used for a cipher file.
@@ -596,9 +627,18 @@ void TestMojeDb::localPathWithPolishLetters()
     const QString cip = m_db->folder() + "/polaczenie.cip";
     QFile f(cip);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(encipher("UserName=SYSDBA\r\nPassword=" + QByteArray(TestPassword) + "\r\nAlias=" + QFile::encodeName(path),
+    f.write(EncipherConnectionText("UserName=SYSDBA\r\nPassword=" + QByteArray(TestPassword) + "\r\nAlias=" + QFile::encodeName(path),
                      CipherPassPhrase()));
     f.close();
+    QVERIFY(ConnectDatabase(cip, {}));
+    QCOMPARE(countRows(Sql::AllSnippetGroups), 1);
+
+    // The host writes the alias in CP1250.
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(EncipherConnectionText("UserName=SYSDBA\r\nPassword=" + QByteArray(TestPassword) + "\r\nAlias=" + toCp1250(path),
+                     CipherPassPhrase()));
+    f.close();
+    QVERIFY(toCp1250(path) != QFile::encodeName(path));
     QVERIFY(ConnectDatabase(cip, {}));
     QCOMPARE(countRows(Sql::AllSnippetGroups), 1);
     QVERIFY(m_reporter->texts.isEmpty());

@@ -1,11 +1,52 @@
 // The layer against a real Firebird server of the test's own, on a loopback
-// port: connecting, reading and writing, failed logins, and a server restart.
+// port: connecting, reading and writing, failed logins and why, a path with
+// Polish letters, a server that stops answering, and a server restart.
 
+#include "store/ConnectionSettings.h"
+#include "store/Cp1250.h"
+#include "store/FbClient.h"
+#include "store/StoreLimits.h"
 #include "store/Tables.h"
 #include "store/mojeDB.h"
+#include "tests/common/CipherFile.h"
 #include "tests/common/TestDatabase.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QtTest>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+namespace {
+
+// The limit for unacknowledged data on this process's socket to the server
+// (milliseconds), with keepalive on; -1 when there is no such socket or
+// keepalive is off.
+int deadPeerLimitToward(int port)
+{
+    for (const QString &entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System)) {
+        const int fd = entry.toInt();
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) != 0)
+            continue;
+        const int peerPort = peer.ss_family == AF_INET ? ntohs(reinterpret_cast<sockaddr_in *>(&peer)->sin_port)
+                             : peer.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6 *>(&peer)->sin6_port)
+                                                          : 0;
+        int keepAlive = 0;
+        unsigned limit = 0;
+        socklen_t size = sizeof keepAlive;
+        ::getsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &keepAlive, &size);
+        size = sizeof limit;
+        if (peerPort == port && keepAlive && ::getsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &limit, &size) == 0)
+            return int(limit);
+    }
+    return -1;
+}
+
+} // namespace
 
 class TestRemote : public QObject {
     Q_OBJECT
@@ -17,6 +58,8 @@ private slots:
     void connectReadWrite();
     void failedConnections_data();
     void failedConnections();
+    void polishLettersInTheServerPath();
+    void stoppedServerFailsTheConnectInTime();
     void serverRestartIsReconnected();
 
 private:
@@ -52,6 +95,8 @@ void TestRemote::cleanupTestCase() { m_server.stop(); }
 
 void TestRemote::connectReadWrite()
 {
+    // A server gone from the network is noticed within the store's time.
+    QCOMPARE(deadPeerLimitToward(m_server.port()), CurrentStoreLimits().deadPeerSeconds * 1000);
     QVERIFY(ExecStatement("delete from KD_GRUPYWYC"));
     const QString name = QStringLiteral("§ Zażółć gęślą jaźń");
     QVERIFY(ExecStatement(Sql::InsertSnippetGroup, {"G1", name}));
@@ -69,22 +114,101 @@ void TestRemote::failedConnections_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("params");
-    QTest::newRow("wrong password") << QString() << "user_name=SYSDBA\rpassword=wrong";
-    QTest::newRow("missing file") << "missing" << TestParameterText();
-    QTest::newRow("unresolvable host") << "no-such-host.invalid:/tmp/x.fdb" << TestParameterText();
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("wrong password") << QString() << "user_name=SYSDBA\rpassword=wrong"
+                                    << "nieprawidłowa nazwa użytkownika lub hasło bazy danych";
+    QTest::newRow("missing file") << "missing" << TestParameterText() << "nie ma takiego pliku bazy danych";
+    QTest::newRow("not a database") << "text" << TestParameterText()
+                                    << "plik nie jest bazą danych albo jest uszkodzony";
+    QTest::newRow("unresolvable host") << "no-such-host.invalid:/tmp/x.fdb" << TestParameterText()
+                                       << "nie można odnaleźć serwera „no-such-host.invalid”";
+    QTest::newRow("nobody listens") << "localhost/1:/tmp/x.fdb" << TestParameterText()
+                                    << "serwer jest nieosiągalny: nie przyjmuje połączeń "
+                                       "(wyłączony, zły port albo zapora sieciowa)";
+    QTest::newRow("held by the server, opened here") << "local" << TestParameterText()
+                                                     << "baza jest otwarta przez inny program";
 }
 
 void TestRemote::failedConnections()
 {
     QFETCH(QString, target);
     QFETCH(QString, params);
-    if (target.isEmpty())
+    QFETCH(QString, reason);
+    if (target.isEmpty()) {
         target = connectionString();
-    else if (target == "missing")
+    } else if (target == "missing") {
         target = m_server.connectionString(m_dir.filePath("missing.fdb"));
+    } else if (target == "text") {
+        QFile f(m_dir.filePath("text.fdb"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(20000, 'x'));
+        target = m_server.connectionString(f.fileName());
+    }
+    // The server holds the file for a client of its own while it is opened
+    // here with the embedded engine.
+    fb::Ref<Firebird::IAttachment> holder;
+    if (target == "local") {
+        const QByteArray dpb = fb::buildDpb({TestUser, TestPassword});
+        const QByteArray name = connectionString().toUtf8();
+        fb::call([&] {
+            fb::Status st;
+            holder.reset(fb::provider()->attachDatabase(&st, name.constData(), unsigned(dpb.size()),
+                                                        reinterpret_cast<const unsigned char *>(dpb.constData())));
+        });
+        target = m_path;
+    }
     QVERIFY(!ConnectDatabase(target, params));
+    QCOMPARE(LastConnectionFailure().reason, reason);
+    QVERIFY(!LastConnectionFailure().reason.contains("wrong"));
     QVERIFY(m_reporter->texts.isEmpty());
     QVERIFY(!QFile::exists(m_dir.filePath("missing.fdb")));
+}
+
+// The server finds "księgowość.fdb" under its UTF-8 name, also when a
+// connection file written in CP1250 names it.
+void TestRemote::polishLettersInTheServerPath()
+{
+    const QString path = m_dir.filePath(QStringLiteral("księgowość.fdb"));
+    const QString name = m_server.connectionString(path);
+    CreateDatabaseFile(name, TestUser, TestPassword);
+    QVERIFY(QFileInfo::exists(path));
+
+    QVERIFY(ConnectDatabase(name, TestParameterText()));
+    QVERIFY(ExecStatement(Sql::InsertSnippetGroup, {"G1", QStringLiteral("Księgowość")}));
+    QCOMPARE(OpenQuery(Sql::AllSnippetGroups)->recordCount(), 1);
+    CloseDatabase();
+
+    const QString cip = m_dir.filePath("polaczenie.cip");
+    QFile f(cip);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(EncipherConnectionText("UserName=SYSDBA\r\nPassword=" + QByteArray(TestPassword) + "\r\nAlias=" + toCp1250(name),
+                     CipherPassPhrase()));
+    f.close();
+    QVERIFY(ConnectDatabase(cip, {}));
+    QCOMPARE(OpenQuery(Sql::AllSnippetGroups)->recordCount(), 1);
+    QVERIFY(m_reporter->texts.isEmpty());
+}
+
+// A server that accepts the connection but never answers (stopped with
+// SIGSTOP): connecting gives up after the connect timeout, not never.
+void TestRemote::stoppedServerFailsTheConnectInTime()
+{
+    CloseDatabase();
+    StoreLimits limits;
+    limits.connectTimeoutSeconds = 2;
+    SetStoreLimits(limits);
+    QVERIFY(m_server.suspend());
+    QElapsedTimer clock;
+    clock.start();
+    const bool connected = ConnectDatabase(connectionString(), TestParameterText());
+    const qint64 waited = clock.elapsed();
+    QVERIFY(m_server.resume());
+    SetStoreLimits(StoreLimits{});
+    QVERIFY(!connected);
+    // Without the timeout the client waits three minutes.
+    QVERIFY2(waited < 20000, qPrintable(QString::number(waited)));
+    QCOMPARE(LastConnectionFailure().reason, QStringLiteral("serwer nie odpowiada"));
+    QVERIFY(ConnectDatabase(connectionString(), TestParameterText()));
 }
 
 void TestRemote::serverRestartIsReconnected()
@@ -110,6 +234,8 @@ void TestRemote::serverRestartIsReconnected()
     QVERIFY(!IsTransactionActive());
     QVERIFY(ExecStatement(Sql::InsertSnippetGroup, {"G2", "two"}));
     QCOMPARE(OpenQuery(Sql::AllSnippetGroups)->recordCount(), 2);
+    // The new connection, too, notices a server gone from the network.
+    QCOMPARE(deadPeerLimitToward(m_server.port()), CurrentStoreLimits().deadPeerSeconds * 1000);
 }
 
 QTEST_GUILESS_MAIN(TestRemote)

@@ -139,8 +139,11 @@ QString findProgram()
 int launch(QApplication &app, const QString &user, const QString &database)
 {
     if (!database.isEmpty()) {
+        // A server's "host:/path" or "host/port:/path" goes in as written; a
+        // local file by its full path.
+        const bool onServer = database.contains(u':') && !QFileInfo::exists(database);
         mojeInstal::OpenHostSettings()->setValue(QLatin1String(ConnectionSettingsKeys::ServerName),
-                                                 QFileInfo(database).absoluteFilePath());
+                                                 onServer ? database : QFileInfo(database).absoluteFilePath());
     }
     const QString program = findProgram();
     if (program.isEmpty()) {

@@ -1,0 +1,15 @@
+#include "store/StoreLimits.h"
+
+#include "store/IdleCommit.h"
+
+namespace {
+StoreLimits g_limits;
+}
+
+const StoreLimits &CurrentStoreLimits() { return g_limits; }
+
+void SetStoreLimits(const StoreLimits &limits)
+{
+    g_limits = limits;
+    IdleCommit::Rearm();
+}
