@@ -38,6 +38,10 @@ inline constexpr char DeleteSnippet[] = "delete from KD_WYCINKI where GID=:GID";
 inline constexpr char DeleteSnippetsOfList[] = "delete from KD_WYCINKI where GIDS=:GIDS";
 inline constexpr char DeleteSnippetsOfSchema[] = "delete from KD_WYCINKI where gids=:gid";
 
+// Snippet commands: the keys "Usuń wszystkie" is about to delete, so the
+// document is rebuilt only when some of them stand in the schema list.
+inline constexpr char SnippetKeysOfList[] = "select gid from KD_WYCINKI where GIDS=:GIDS";
+
 // Schemas (KD_SCHEMATY).
 inline constexpr char AllSchemas[] = "select * from kd_schematy";
 inline constexpr char SchemaTitlesForSnippets[] = "select tytul, gid from KD_schematy";
