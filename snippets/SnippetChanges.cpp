@@ -2,9 +2,7 @@
 
 #include "snippets/SnippetText.h"
 #include "store/Blob.h"
-#include "store/Cp1250.h"
 #include "store/Tables.h"
-#include "store/TextUtils.h"
 #include "store/mojeDB.h"
 
 namespace {
@@ -39,37 +37,4 @@ KeyedEntry InsertSnippet(const QString &name, const QString &selectorKey, const 
         throw;
     }
     return entry;
-}
-
-KeyedEntries SnippetsWithTitleLike(const QString &fragment)
-{
-    // No title holds a character the database cannot store.
-    if (!isCp1250Encodable(fragment))
-        return {};
-    CommitOnScopeExit commit;
-    KeyedEntries found;
-    QueryPtr q = OpenQuery(QString::fromLatin1(Sql::SnippetTitleSearch), {Sql::TitleSearchPattern(fragment)});
-    for (q->first(); !q->eof(); q->next())
-        found << KeyedEntry{FieldText(q->fieldByName(QStringLiteral("tytul"))),
-                            FieldText(q->fieldByName(QStringLiteral("gid")))};
-    return found;
-}
-
-QString SchemaKeyOfSnippet(const QString &snippetKey)
-{
-    CommitOnScopeExit commit;
-    QueryPtr q = OpenQuery(QString::fromLatin1(Sql::SnippetSchema), {snippetKey});
-    if (q->recordCount() == 0)
-        return {};
-    return FieldText(q->fieldByName(QStringLiteral("gids")));
-}
-
-QStringList SnippetKeysOfList(const QString &selectorKey)
-{
-    CommitOnScopeExit commit;
-    QStringList keys;
-    QueryPtr q = OpenQuery(QString::fromLatin1(Sql::SnippetKeysOfList), {selectorKey});
-    for (q->first(); !q->eof(); q->next())
-        keys << FieldText(q->fieldByName(QStringLiteral("gid")));
-    return keys;
 }

@@ -4,6 +4,7 @@
 #include "snippets/SnippetChanges.h"
 #include "snippets/SnippetLibrary.h"
 #include "snippets/SnippetListBox.h"
+#include "snippets/SnippetQueries.h"
 #include "snippets/SnippetText.h"
 #include "store/Tables.h"
 #include "store/mojeDB.h"

@@ -3,7 +3,7 @@
 
 #include "snippets/SnippetCommands.h"
 
-#include "snippets/SnippetChanges.h"
+#include "snippets/SnippetQueries.h"
 #include "snippets/SnippetLibrary.h"
 #include "snippets/SnippetListBox.h"
 #include "snippets/SnippetText.h"
