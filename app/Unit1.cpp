@@ -19,6 +19,7 @@
 #include "editor/Ruler.h"
 #include "schemas/SchemaComposer.h"
 #include "schemas/SchemaListBox.h"
+#include "snippets/SnippetCommands.h"
 #include "snippets/SnippetLibrary.h"
 #include "snippets/SnippetListBox.h"
 #include "store/Failure.h"
@@ -114,6 +115,42 @@ void TForm1::wireCommands()
     wire("Zapiszjako1", m_files, &DocumentFiles::Zapiszjako1Click);
     wire("Drukuj1", m_files, &DocumentFiles::Drukuj1Click);
     wire("ZapiszjakoPDF1", m_files, &DocumentFiles::ZapiszjakoPDF1Click);
+
+    wireSnippetCommands();
+    SnippetCommands *commands = m_snippetCommands;
+    wire("Zapamitajjakonowy2", commands, &SnippetCommands::ZapamitajjakonowyWycinekClick);
+    wire("Utwrzautomatyczniezdokumentu1", commands, &SnippetCommands::Utwrzautomatyczniezdokumentu1Click);
+    wire("Zmie1", commands, &SnippetCommands::ZmienWycinekClick);
+    wire("Zmienazw1", commands, &SnippetCommands::ZmienazweWycinkaClick);
+    wire("Usu2", commands, &SnippetCommands::UsunWycinekClick);
+    wire("Usuwszystkie1", commands, &SnippetCommands::UsuwszystkieWycinkiClick);
+    wire("Znajdwycinek1", commands, &SnippetCommands::Znajdwycinek1Click);
+    wire("Znajdwycinekzeschematu1", commands, &SnippetCommands::Znajdwycinekzeschematu1Click);
+}
+
+// The snippet commands change the composer's list and rebuild the document
+// through the composer's own calls, which ask before edits are lost.
+void TForm1::wireSnippetCommands()
+{
+    m_snippetCommands = new SnippetCommands(m_snippets, m_editor, this);
+    SchemaComposer *composer = m_schemas;
+    m_snippetCommands->setSchemaList(
+        composer->LBSchem, [composer] { return composer->ConfirmRecompose(); },
+        [composer] { composer->ComposeDocument(); });
+    // The rights switch the item off at start; its state then closes every
+    // way to the rename.
+    QAction *rename = Unit1::MenuItem(*this, QStringLiteral("Zmienazw1"));
+    m_snippetCommands->setRenameAllowed([rename] { return rename && rename->isEnabled(); });
+    SnippetCommands *commands = m_snippetCommands;
+    connect(m_snippets, &SnippetLibrary::renameRequested, commands, [commands] {
+        // Runs inside the list's key and mouse handling: nothing may be
+        // thrown back through it.
+        try {
+            commands->ZmienazweWycinkaClick();
+        } catch (...) {
+            ReportCurrentException();
+        }
+    });
 }
 
 TForm1::StartResult TForm1::FormCreate()

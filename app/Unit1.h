@@ -16,6 +16,7 @@ class QSplitter;
 class RichEdit;
 class Ruler;
 class SchemaComposer;
+class SnippetCommands;
 class SnippetLibrary;
 class WheelToArrows;
 
@@ -50,6 +51,7 @@ public:
 
     SnippetLibrary *snippets() const { return m_snippets; }
     SchemaComposer *schemas() const { return m_schemas; }
+    SnippetCommands *snippetCommands() const { return m_snippetCommands; }
     FormatToolBar *TBREdit() const { return m_toolBar; }
     FormatActions *formatActions() const { return m_format; }
     RichEdit *REdit() const { return m_editor; }
@@ -68,6 +70,7 @@ private slots:
 private:
     void buildWindow();
     void wireCommands();
+    void wireSnippetCommands();
     StartResult endWithMessage(const QString &text);
     void FormClose();
     void endAtOnce();
@@ -79,6 +82,7 @@ private:
     WheelToArrows *m_wheel = nullptr;
     SnippetLibrary *m_snippets = nullptr;
     SchemaComposer *m_schemas = nullptr;
+    SnippetCommands *m_snippetCommands = nullptr;
     FormatToolBar *m_toolBar = nullptr;
     FormatActions *m_format = nullptr;
     RichEdit *m_editor = nullptr;

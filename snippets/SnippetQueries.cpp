@@ -1,6 +1,7 @@
 #include "snippets/SnippetQueries.h"
 
 #include "store/Blob.h"
+#include "store/Cp1250.h"
 #include "store/Tables.h"
 #include "store/TextUtils.h"
 #include "store/mojeDB.h"
@@ -24,15 +25,24 @@ KeyedEntries SelectorEntries(BrowseMode mode)
     return entries;
 }
 
+namespace {
+
+// A snippet entry for every row of a query that reads tytul and gid.
+KeyedEntries titledEntries(Query &q)
+{
+    KeyedEntries entries;
+    for (q.first(); !q.eof(); q.next())
+        entries << KeyedEntry{FieldText(q.fieldByName(QStringLiteral("tytul"))),
+                              FieldText(q.fieldByName(QStringLiteral("gid")))};
+    return entries;
+}
+
+} // namespace
+
 KeyedEntries SnippetEntries(BrowseMode mode, const QString &selectorKey)
 {
     CommitOnScopeExit commit;
-    KeyedEntries entries;
-    QueryPtr q = OpenQuery(Sql::SnippetsOfList(mode == BrowseMode::ByGroup), {selectorKey});
-    for (q->first(); !q->eof(); q->next())
-        entries << KeyedEntry{FieldText(q->fieldByName(QStringLiteral("tytul"))),
-                              FieldText(q->fieldByName(QStringLiteral("gid")))};
-    return entries;
+    return titledEntries(*OpenQuery(Sql::SnippetsOfList(mode == BrowseMode::ByGroup), {selectorKey}));
 }
 
 QByteArray SnippetText(const QString &snippetKey)
@@ -42,4 +52,33 @@ QByteArray SnippetText(const QString &snippetKey)
     if (q->recordCount() == 0)
         return {};
     return FieldToText(q->fieldByName(QStringLiteral("wycinek")));
+}
+
+KeyedEntries SnippetsWithTitleLike(const QString &fragment)
+{
+    // No title holds a character the database cannot store.
+    if (!isCp1250Encodable(fragment))
+        return {};
+    CommitOnScopeExit commit;
+    return titledEntries(
+        *OpenQuery(QString::fromLatin1(Sql::SnippetTitleSearch), {Sql::TitleSearchPattern(fragment)}));
+}
+
+QString SchemaKeyOfSnippet(const QString &snippetKey)
+{
+    CommitOnScopeExit commit;
+    QueryPtr q = OpenQuery(QString::fromLatin1(Sql::SnippetSchema), {snippetKey});
+    if (q->recordCount() == 0)
+        return {};
+    return FieldText(q->fieldByName(QStringLiteral("gids")));
+}
+
+QStringList SnippetKeysOfList(const QString &selectorKey)
+{
+    CommitOnScopeExit commit;
+    QStringList keys;
+    QueryPtr q = OpenQuery(QString::fromLatin1(Sql::SnippetKeysOfList), {selectorKey});
+    for (q->first(); !q->eof(); q->next())
+        keys << FieldText(q->fieldByName(QStringLiteral("gid")));
+    return keys;
 }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 enum class BrowseMode { BySchema, ByGroup };
 
@@ -21,3 +22,15 @@ KeyedEntries SnippetEntries(BrowseMode mode, const QString &selectorKey);
 
 // A snippet's rich text; empty when the row is gone or holds none.
 QByteArray SnippetText(const QString &snippetKey);
+
+// The snippets whose title contains the fragment, ignoring letter case; the
+// fragment's "%", "_" and quotes are plain characters. A fragment with a
+// character the code page cannot hold finds nothing.
+KeyedEntries SnippetsWithTitleLike(const QString &fragment);
+
+// The key of the schema a snippet was filed under when it was made; empty
+// when the snippet is gone.
+QString SchemaKeyOfSnippet(const QString &snippetKey);
+
+// The keys of the snippets filed under a selector entry.
+QStringList SnippetKeysOfList(const QString &selectorKey);

@@ -77,9 +77,13 @@ QString SnippetsOfList(bool byGroup)
 
 QString TitleSearchPattern(const QString &userText)
 {
-    // The user's own % and _ are matched literally.
+    // The user's own % and _ are matched literally. Letters are upper-cased
+    // as the database upper-cases titles, Polish ones too; a letter whose
+    // capital the code page lacks (µ) stays as typed, as it does there.
     QString escaped;
-    for (const QChar c : userText.toUpper()) {
+    for (const QChar typed : userText) {
+        const QChar upper = typed.toUpper();
+        const QChar c = isCp1250Encodable(QString(upper)) ? upper : typed;
         if (c == u'\\' || c == u'%' || c == u'_')
             escaped += u'\\';
         escaped += c;

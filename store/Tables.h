@@ -40,6 +40,10 @@ inline constexpr char DeleteSnippet[] = "delete from KD_WYCINKI where GID=:GID";
 inline constexpr char DeleteSnippetsOfList[] = "delete from KD_WYCINKI where GIDS=:GIDS";
 inline constexpr char DeleteSnippetsOfSchema[] = "delete from KD_WYCINKI where gids=:gid";
 
+// Snippet commands: the keys "Usuń wszystkie" is about to delete, so the
+// document is rebuilt only when some of them stand in the schema list.
+inline constexpr char SnippetKeysOfList[] = "select gid from KD_WYCINKI where GIDS=:GIDS";
+
 // Schemas (KD_SCHEMATY).
 // Both selectors list titles and keys only: the key lists (SCHEMAT) stay in
 // the database until a schema is chosen.

@@ -40,6 +40,9 @@ private slots:
     void radioItemsFollowEveryModeSwitch();
     void closeAsksOnlyOverEdits_data();
     void closeAsksOnlyOverEdits();
+    void snippetCommandsFromTheMenu();
+    void renameFollowsItsMenuItem_data();
+    void renameFollowsItsMenuItem();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -189,6 +192,69 @@ void TestLibraryWiring::closeAsksOnlyOverEdits()
     QCOMPARE(m_form->isVisible(), !closed);
     if (!closed)
         QVERIFY(m_form->REdit()->plainText().contains(QStringLiteral("Dopisek")));
+}
+
+void TestLibraryWiring::snippetCommandsFromTheMenu()
+{
+    for (const char *name : {"Zapamitajjakonowy2", "Utwrzautomatyczniezdokumentu1", "Zmie1", "Zmienazw1", "Usu2",
+                             "Usuwszystkie1", "Znajdwycinek1", "Znajdwycinekzeschematu1"})
+        QVERIFY2(Unit1::MenuItem(*m_form, name)->isEnabled(), name);
+
+    // From group mode: the snippet's schema is chosen in schema mode, and
+    // the radio items show the switch.
+    m_form->schemas()->CBSchem->SelectKey("S1DS");
+    m_form->schemas()->CBSchemSelect();
+    m_form->schemas()->LBSchem->selectRow(0);
+    Unit1::MenuItem(*m_form, "Wybierajwggrup1")->trigger();
+    Unit1::MenuItem(*m_form, "Znajdwycinekzeschematu1")->trigger();
+    QVERIFY(Unit1::MenuItem(*m_form, "Wybierajwgschematw1")->isChecked());
+    QCOMPARE(m_form->snippets()->CBWyc->SelectedKey(), QStringLiteral("S1DS"));
+    QCOMPARE(m_form->snippets()->LBWyc->selectedKey(), QStringLiteral("W1DW"));
+
+    m_dialogs->answerText(QStringLiteral("cEN"));
+    Unit1::MenuItem(*m_form, "Znajdwycinek1")->trigger();
+    QCOMPARE(m_form->snippets()->LBWyc->entries(), (KeyedEntries{{QStringLiteral("Cena"), "W2DW"}}));
+
+    // A refusal ends the command with its warning.
+    m_form->REdit()->setSelection(0, 0);
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, Unit1::MenuItem(*m_form, "Zapamitajjakonowy2")->trigger());
+    QCOMPARE(m_dialogs->texts().last(), QStringLiteral("Nie określono grupy wycinków"));
+}
+
+void TestLibraryWiring::renameFollowsItsMenuItem_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList prompt{QStringLiteral("Nowa nazwa wycinka:")};
+    QTest::newRow("Enter") << true << false << true << prompt;
+    QTest::newRow("double click") << true << true << true << prompt;
+    QTest::newRow("Enter, item disabled") << false << false << true << QStringList();
+    QTest::newRow("double click, item disabled") << false << true << true << QStringList();
+    // The warning ends the rename without reaching back into the list.
+    QTest::newRow("Enter, nothing selected") << true << false << false
+                                             << QStringList{QStringLiteral("Nie wskazano wycinka")};
+}
+
+void TestLibraryWiring::renameFollowsItsMenuItem()
+{
+    QFETCH(bool, enabled);
+    QFETCH(bool, doubleClick);
+    QFETCH(bool, selected);
+    m_form->snippets()->CBWyc->SelectKey("S1DS");
+    m_form->snippets()->CBWycSelect();
+    SnippetListBox *list = m_form->snippets()->LBWyc;
+    list->selectRow(selected ? 0 : -1);
+    Unit1::MenuItem(*m_form, "Zmienazw1")->setEnabled(enabled);
+    m_dialogs->clear();
+
+    if (doubleClick)
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    else
+        QTest::keyClick(list, Qt::Key_Return);
+
+    QTEST(m_dialogs->texts(), "shown");
 }
 
 int main(int argc, char **argv)

@@ -109,7 +109,10 @@ void TestMainWindow::menuItems()
     QFETCH(QString, caption);
     const QStringList connected{"Wybierajwgschematw1", "Wybierajwggrup1", "Wstawwszystkiedoschematu1",
                                 "Wyczy1", "Kopiuj2", "Pozwledytowa1", "Uprawnienia1", "Pomoc1",
-                                "OProgramie1", "Zapiszjako1", "Drukuj1", "ZapiszjakoPDF1"};
+                                "OProgramie1", "Zapiszjako1", "Drukuj1", "ZapiszjakoPDF1",
+                                // the snippet commands
+                                "Zapamitajjakonowy2", "Utwrzautomatyczniezdokumentu1", "Zmie1", "Zmienazw1",
+                                "Usu2", "Usuwszystkie1", "Znajdwycinek1", "Znajdwycinekzeschematu1"};
     QAction *action = Unit1::MenuItem(*m_form, name);
     QVERIFY(action);
     QCOMPARE(action->text(), caption);

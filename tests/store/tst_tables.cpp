@@ -159,7 +159,8 @@ void TestTables::titleSearchMatchesLiterally_data()
     QTest::newRow("underscore is a character") << "a_b" << QStringList{"a_b"};
     QTest::newRow("backslash") << "c\\d" << QStringList{"c\\d"};
     QTest::newRow("quote") << "it's" << QStringList{"it's"};
-    QTest::newRow("empty finds all") << "" << QStringList{"a_b", "axb", "c\\d", "it's", "Żółw", "ŻÓŁW 100%"};
+    QTest::newRow("letter without a capital in the code page") << "µm" << QStringList{"5µm"};
+    QTest::newRow("empty finds all") << "" << QStringList{"5µm", "a_b", "axb", "c\\d", "it's", "Żółw", "ŻÓŁW 100%"};
 }
 
 void TestTables::titleSearchMatchesLiterally()
@@ -167,7 +168,7 @@ void TestTables::titleSearchMatchesLiterally()
     QFETCH(QString, typed);
     QFETCH(QStringList, found);
     int n = 0;
-    for (const char *t : {"Żółw", "ŻÓŁW 100%", "a_b", "axb", "c\\d", "it's"})
+    for (const char *t : {"Żółw", "ŻÓŁW 100%", "a_b", "axb", "c\\d", "it's", "5µm"})
         QVERIFY(ExecStatement("insert into KD_WYCINKI (gid, tytul) values (:gid, :tytul)",
                               {QString::number(++n), QString::fromUtf8(t)}));
     QueryPtr q = OpenQuery(Sql::SnippetTitleSearch, {Sql::TitleSearchPattern(typed)});

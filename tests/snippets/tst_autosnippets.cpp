@@ -1,0 +1,270 @@
+// Cutting the document into snippets at its "§" headings, finding snippets
+// by a part of their title, and finding the snippet of a schema entry, on a
+// real database with scripted dialogs.
+
+#include "tests/snippets/SnippetDesk.h"
+
+#include "store/Tables.h"
+#include "ui/DialogResponder.h"
+
+namespace {
+
+const QString cutQuestion = QStringLiteral("Utworzyć automatycznie wycinki na podstawie tekstu ?");
+const QString schemaQuestion = QStringLiteral("Utworzyć również schemat dokumentu na podstawie tych wycinków ?");
+
+// Headings on paragraphs 0, 5 and 9.
+const QStringList lease{
+    QStringLiteral("§ 1\tPrzedmiot umowy"), QStringLiteral("Wynajmujący oddaje"), QStringLiteral("lokal"),
+    QString(), QStringLiteral("w najem."), QStringLiteral("§ 2 Czynsz"), QStringLiteral("Najemca płaci"),
+    QStringLiteral("co miesiąc"), QStringLiteral("z góry."), QStringLiteral("§ 3"), QStringLiteral("Kaucja\twynosi"),
+    QStringLiteral("1000 zł.")};
+
+} // namespace
+
+class TestAutoSnippets : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cutAtHeadings_data();
+    void cutAtHeadings();
+    void cutAlsoToSchemaComposesNumbered();
+    void pieceThatCannotBeStoredIsSkipped_data();
+    void pieceThatCannotBeStoredIsSkipped();
+    void findByTitle_data();
+    void findByTitle();
+    void foundSnippetCanBePreviewedAndDragged();
+    void findFromSchema_data();
+    void findFromSchema();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<SnippetDesk> m_desk;
+};
+
+void TestAutoSnippets::initTestCase() { InstallDialogFailureReporter(); }
+
+void TestAutoSnippets::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+    SnippetDesk::fillLibrary();
+    m_desk = std::make_unique<SnippetDesk>();
+    m_desk->composer->setSnippetList(
+        m_desk->library->LBWyc, [this] { return m_desk->library->selectedSnippetEntry(); },
+        [this] { return m_desk->library->listedSnippetEntries(); });
+}
+
+void TestAutoSnippets::cleanup()
+{
+    m_desk.reset();
+    m_db.reset();
+}
+
+void TestAutoSnippets::cutAtHeadings_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("titles"); // in document order
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("headings on paragraphs 0, 5 and 9")
+        << lease
+        << QStringList{"§ 1 Przedmiot umowy Wynajmujący oddaje", "§ 2 Czynsz Najemca płaci", "§ 3 Kaucja wynosi"}
+        << QStringList{"§\nWynajmujący oddaje\nlokal\n\nw najem.", "§\nNajemca płaci\nco miesiąc\nz góry.",
+                       "§\nKaucja\twynosi\n1000 zł."};
+    QTest::newRow("text before the first heading")
+        << QStringList{"Umowa najmu lokalu", "zawarta w Gdyni", "§ 1 Strony", "Jan i Anna"}
+        << QStringList{"Umowa najmu lokalu", "§ 1 Strony Jan i Anna"}
+        << QStringList{"Umowa najmu lokalu\nzawarta w Gdyni", "§\nJan i Anna"};
+    QTest::newRow("no heading") << QStringList{"Aneks", "do umowy"} << QStringList{"Aneks"}
+                                << QStringList{"Aneks\ndo umowy"};
+}
+
+void TestAutoSnippets::cutAtHeadings()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, texts);
+    SnippetDesk &d = *m_desk;
+    d.chooseList("S2DS");
+    d.writeDocument(lines);
+    d.document->setReadOnly(true);
+    d.document->setSelection(2, 3);
+    d.dialogs.answerYes();
+    d.dialogs.answerNo();
+
+    d.commands->Utwrzautomatyczniezdokumentu1Click();
+
+    QCOMPARE(d.dialogs.texts(), (QStringList{cutQuestion, schemaQuestion}));
+    for (int i = 0; i < titles.size(); ++i) {
+        const StoredSnippet row = StoredSnippet::byTitle(titles.at(i));
+        QVERIFY2(row.found, qPrintable(titles.at(i)));
+        QCOMPARE(row.gids, QStringLiteral("S2DS"));
+        QCOMPARE(row.gidg, QByteArray(" "));
+        QCOMPARE(row.text, texts.at(i));
+    }
+    QCOMPARE(snippetCount(), 3 + titles.size());
+    QStringList listed = titles;
+    std::sort(listed.begin(), listed.end(), [](const QString &a, const QString &b) {
+        return KeyedEntryLess({a, {}}, {b, {}});
+    });
+    QCOMPARE(d.listed(), listed);
+    // Without a schema the document, its state and the selection stay.
+    QCOMPARE(d.composer->LBSchem->count(), 0);
+    QCOMPARE(d.document->plainText(), lines.join(QLatin1Char('\n')));
+    QVERIFY(d.document->isReadOnly());
+    QCOMPARE(d.document->selStart(), 2);
+    QCOMPARE(d.document->selLength(), 3);
+}
+
+// The schema list holds the new snippets in document order and the document
+// is rebuilt from them, numbered; the user's edits are in the new snippets,
+// so nothing is asked.
+void TestAutoSnippets::cutAlsoToSchemaComposesNumbered()
+{
+    SnippetDesk &d = *m_desk;
+    d.chooseSchema("S1DS");
+    d.document->setReadOnly(false);
+    d.document->selectAll();
+    d.document->insertPlainText(lease.join(QLatin1Char('\n')));
+    QVERIFY(d.composer->documentChanged());
+    d.chooseList("S1DS");
+    d.dialogs.answerYes();
+    d.dialogs.answerYes();
+
+    d.commands->Utwrzautomatyczniezdokumentu1Click();
+
+    QCOMPARE(d.dialogs.texts(), (QStringList{cutQuestion, schemaQuestion}));
+    QCOMPARE(SnippetDesk::titlesOf(d.composer->LBSchem->entries()),
+             (QStringList{"§ 1 Przedmiot umowy Wynajmujący oddaje", "§ 2 Czynsz Najemca płaci", "§ 3 Kaucja wynosi"}));
+    QCOMPARE(d.document->plainText(), QStringLiteral("§1\nWynajmujący oddaje\nlokal\n\nw najem.\n"
+                                                     "§2\nNajemca płaci\nco miesiąc\nz góry.\n"
+                                                     "§3\nKaucja\twynosi\n1000 zł.\n"));
+    QVERIFY(d.document->isReadOnly());
+    QCOMPARE(d.listed().size(), 5);
+}
+
+void TestAutoSnippets::pieceThatCannotBeStoredIsSkipped_data()
+{
+    QTest::addColumn<int>("answer"); // to the question before the rebuild
+    QTest::addColumn<QStringList>("schemaList");
+    QTest::newRow("No keeps the document") << int(MrNo) << QStringList{"Strony", "Czynsz"};
+    QTest::newRow("Yes rebuilds it") << int(MrYes) << QStringList{"Wstęp", "§ 2 Koniec"};
+}
+
+// A heading the code page cannot hold cannot be a title: that piece is
+// reported and skipped, the others are stored, and since rebuilding the
+// document would now lose its text, the user is asked first.
+void TestAutoSnippets::pieceThatCannotBeStoredIsSkipped()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, schemaList);
+    SnippetDesk &d = *m_desk;
+    d.chooseSchema("S1DS");
+    d.document->setReadOnly(false);
+    d.document->selectAll();
+    const QString text = QStringLiteral("Wstęp\n§ 1 Cena ☃\nsto\n§ 2 Koniec");
+    d.document->insertPlainText(text);
+    d.chooseList("S1DS");
+    d.dialogs.answerYes();
+    d.dialogs.answerYes();
+    d.dialogs.answer(answer);
+
+    d.commands->Utwrzautomatyczniezdokumentu1Click();
+
+    const QStringList said = d.dialogs.texts();
+    QCOMPARE(said.size(), 4);
+    QVERIFY2(said.at(2).startsWith(QStringLiteral("Błąd: \rZnaku „☃”")), qPrintable(said.at(2)));
+    QCOMPARE(said.at(3), QString::fromUtf8(SchemaComposer::RecomposeQuestion));
+    QCOMPARE(snippetCount(), 5);
+    QVERIFY(StoredSnippet::byTitle(QStringLiteral("§ 2 Koniec")).found);
+    QCOMPARE(SnippetDesk::titlesOf(d.composer->LBSchem->entries()), schemaList);
+    QCOMPARE(d.document->plainText() == text, answer == MrNo);
+}
+
+void TestAutoSnippets::findByTitle_data()
+{
+    QTest::addColumn<QString>("fragment");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("quote") << "it's" << QStringList{"it's"};
+    QTest::newRow("percent") << "100%" << QStringList{"100% zwrotu"};
+    QTest::newRow("underscore") << "a_b" << QStringList{"a_b"};
+    QTest::newRow("ASCII letters in any case") << "umOWA" << QStringList{"UMOWA najmu", "umowa zlecenia"};
+    QTest::newRow("Polish letters in any case") << "łącz" << QStringList{"Łączność", "ŁĄCZNOŚĆ"};
+}
+
+void TestAutoSnippets::findByTitle()
+{
+    QFETCH(QString, fragment);
+    QFETCH(QStringList, found);
+    int n = 0;
+    for (const char *title : {"it's", "100% zwrotu", "100 zł", "a_b", "axb", "UMOWA najmu", "umowa zlecenia",
+                              "Łączność", "ŁĄCZNOŚĆ"})
+        LibraryRows::insertSnippet(QStringLiteral("F%1DW").arg(++n), QString::fromUtf8(title), "S2DS", " ",
+                                   LibraryRows::rtfOf({"x"}));
+    SnippetDesk &d = *m_desk;
+    d.chooseList("S1DS");
+    d.dialogs.answerText(fragment);
+
+    d.commands->Znajdwycinek1Click();
+
+    QCOMPARE(d.dialogs.texts(), QStringList{QStringLiteral("Fragment nazwy wycinka:")});
+    QCOMPARE(d.listed(), found);
+    QCOMPARE(d.library->CBWyc->currentIndex(), -1);
+    QVERIFY(d.library->CBWyc->SelectedKey().isEmpty());
+    QVERIFY(!IsTransactionActive());
+}
+
+void TestAutoSnippets::foundSnippetCanBePreviewedAndDragged()
+{
+    SnippetDesk &d = *m_desk;
+    d.dialogs.answerText(QStringLiteral("KAUC"));
+    d.commands->Znajdwycinek1Click();
+    QCOMPARE(d.library->LBWyc->entries(), (KeyedEntries{{QStringLiteral("Kaucja"), "W3DW"}}));
+
+    d.library->LBWyc->setCurrentRow(0);
+    QCOMPARE(d.library->REWyc->plainText(), QStringLiteral("Kaucja zwrotna"));
+    d.composer->LBSchem->LBSchemDragDrop(d.library->LBWyc, QPoint(5, 5));
+    QCOMPARE(d.composer->LBSchem->entries(), (KeyedEntries{{QStringLiteral("Kaucja"), "W3DW"}}));
+    QCOMPARE(d.document->plainText(), QStringLiteral("Kaucja zwrotna\n"));
+}
+
+void TestAutoSnippets::findFromSchema_data()
+{
+    QTest::addColumn<QString>("snippet");
+    QTest::addColumn<QString>("schema");     // chosen in the selector afterwards
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("preview");
+    QTest::newRow("made under a schema") << "W2DW" << "S1DS" << QStringList{"Czynsz", "Strony"}
+                                         << "§ Czynsz\nPłatny z góry";
+    QTest::newRow("made in group mode: no schema") << "W3DW" << "" << QStringList() << "";
+}
+
+// Also from group mode: the library switches to schema mode first.
+void TestAutoSnippets::findFromSchema()
+{
+    QFETCH(QString, snippet);
+    QFETCH(QString, schema);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, preview);
+    SnippetDesk &d = *m_desk;
+    d.chooseSchema("S1DS");
+    d.composer->LBSchem->appendEntry({QStringLiteral("Kaucja"), "W3DW"});
+    d.composer->LBSchem->selectKey(snippet);
+    d.library->Wybierajwggrup1Click();
+    d.chooseList("G1");
+
+    d.commands->Znajdwycinekzeschematu1Click();
+
+    QVERIFY(d.dialogs.shown().isEmpty());
+    QCOMPARE(d.library->mode(), BrowseMode::BySchema);
+    QCOMPARE(d.library->LabelWyc->text(), QStringLiteral("Wycinki wg schematów"));
+    QCOMPARE(d.library->CBWyc->SelectedKey(), schema);
+    QCOMPARE(d.listed(), listed);
+    QCOMPARE(d.library->LBWyc->selectedKey(), schema.isEmpty() ? QString() : snippet);
+    QCOMPARE(d.library->REWyc->plainText(), preview);
+    QVERIFY(!IsTransactionActive());
+}
+
+QTEST_MAIN(TestAutoSnippets)
+#include "tst_autosnippets.moc"
