@@ -92,6 +92,7 @@ void TForm1::wireCommands()
     wire("Wyczy1", m_schemas, &SchemaComposer::Wyczy1Click);
     wire("Kopiuj2", m_format, &FormatActions::Kopiuj2Click);
     wire("Pozwledytowa1", m_format, &FormatActions::Pozwledytowa1Click);
+    wireTemplateCommands();
 }
 
 TForm1::StartResult TForm1::FormCreate()

@@ -12,8 +12,12 @@ class FormatActions;
 class FormatToolBar;
 class QSplitter;
 class RichEdit;
+class SchemaCommands;
 class SchemaComposer;
+class SchemaGroups;
+class SnippetGroups;
 class SnippetLibrary;
+class TFormGrupySchem;
 class WheelToArrows;
 
 namespace messTes {
@@ -50,6 +54,11 @@ public:
     FormatToolBar *TBREdit() const { return m_toolBar; }
     FormatActions *formatActions() const { return m_format; }
     RichEdit *REdit() const { return m_editor; }
+    SchemaCommands *schemaCommands() const { return m_schemaCommands; }
+    SchemaGroups *schemaGroups() const { return m_schemaGroups; }
+    SnippetGroups *snippetGroups() const { return m_snippetGroups; }
+    // The schema-group chooser made at program start (not owned).
+    void setSchemaGroupChooser(TFormGrupySchem *chooser);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -62,6 +71,7 @@ private slots:
 private:
     void buildWindow();
     void wireCommands();
+    void wireTemplateCommands();
     StartResult endWithMessage(const QString &text);
     void FormClose();
     void endAtOnce();
@@ -76,6 +86,9 @@ private:
     FormatToolBar *m_toolBar = nullptr;
     FormatActions *m_format = nullptr;
     RichEdit *m_editor = nullptr;
+    SchemaCommands *m_schemaCommands = nullptr;
+    SchemaGroups *m_schemaGroups = nullptr;
+    SnippetGroups *m_snippetGroups = nullptr;
     bool m_closed = false;
     bool m_hostClosing = false;
     bool m_shownOnce = false;

@@ -1,9 +1,11 @@
 // Program entry: the application with its exception guard, the dialogs'
-// failure reporter, the main window and its start-up, then the event loop.
+// failure reporter, the main window and its start-up, the schema-group
+// chooser, then the event loop.
 
 #include "app/ProgramOptions.h"
 #include "app/Unit1.h"
 #include "app/messTes.h"
+#include "schemas/UnitGrupySchem.h"
 #include "store/mojeDB.h"
 #include "ui/DialogResponder.h"
 #include "ui/FoliantoApplication.h"
@@ -27,6 +29,10 @@ int main(int argc, char **argv)
         ShutdownDatabase();
         return 1;
     }
+    // The schema-group chooser is made once, hidden, and reused by every
+    // command that picks a schema group.
+    TFormGrupySchem FormGrupySchem(&form);
+    form.setSchemaGroupChooser(&FormGrupySchem);
 
     form.show();
     ProgramOptions::ScheduleScreenshot(form);

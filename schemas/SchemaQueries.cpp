@@ -5,6 +5,8 @@
 #include "store/TextUtils.h"
 #include "store/mojeDB.h"
 
+#include <QCryptographicHash>
+
 KeyedEntries AllSchemaEntries()
 {
     KeyedEntries entries;
@@ -47,6 +49,7 @@ StoredSchema ReadStoredSchema(const QString &schemaKey)
         schema.found = true;
         content = FieldToText(q->fieldByName(QStringLiteral("schemat")));
     }
+    schema.fingerprint = SchemaListFingerprint(content);
     QueryPtr titles = NewQuery();
     for (const QString &key : SplitSchemaContent(content)) {
         if (!RunQuery(*titles, QString::fromLatin1(Sql::SnippetTitle), {key}))
@@ -58,4 +61,9 @@ StoredSchema ReadStoredSchema(const QString &schemaKey)
         schema.entries << KeyedEntry{FieldText(titles->fieldByName(QStringLiteral("tytul"))), key};
     }
     return schema;
+}
+
+QByteArray SchemaListFingerprint(const QByteArray &content)
+{
+    return QCryptographicHash::hash(content, QCryptographicHash::Sha256);
 }

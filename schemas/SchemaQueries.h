@@ -21,6 +21,7 @@ struct StoredSchema {
     bool found = false;       // the schema row exists
     KeyedEntries entries;     // one per key whose snippet still exists, in stored order
     int skipped = 0;          // keys whose snippet is gone
+    QByteArray fingerprint;   // of the stored key list as read (SchemaListFingerprint)
 };
 
 // Reads a schema's key list and the title of each snippet it names; keys of
@@ -28,3 +29,8 @@ struct StoredSchema {
 // again). Commits the shared transaction. A failed read is shown and ends the
 // command (SilentAbort).
 StoredSchema ReadStoredSchema(const QString &schemaKey);
+
+// A fingerprint of a schema's stored key list (inflated; an empty list and
+// NULL alike): saving compares it with the one taken when the list was
+// loaded, to tell whether someone else has saved the schema since.
+QByteArray SchemaListFingerprint(const QByteArray &content);
