@@ -11,8 +11,8 @@
 #include "schemas/SchemaGroupQueries.h"
 #include "schemas/SchemaGroups.h"
 #include "schemas/SchemaListBox.h"
-#include "schemas/UnitGrupySchem.h"
 #include "store/Failure.h"
+#include "tests/schemas/ScriptedChooser.h"
 #include "ui/TNVXComboBox.h"
 #include "ui/mojeDialog.h"
 
@@ -23,28 +23,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
-
-// The chooser without a screen: ShowModal notes what was preselected, then
-// selects the scripted key (nullopt: leaves the selection) and answers.
-class ScriptedChooser : public TFormGrupySchem {
-public:
-    using TFormGrupySchem::TFormGrupySchem;
-    std::optional<QString> pick;
-    int answer = MrOk;
-    int shown = 0;
-    QString preselected;
-    KeyedEntries offered;
-    int ShowModal() override
-    {
-        ++shown;
-        preselected = CBGrupySchem->SelectedKey();
-        offered = CBGrupySchem->Items();
-        if (pick)
-            CBGrupySchem->setCurrentIndex(CBGrupySchem->IndexOfKey(*pick));
-        return answer;
-    }
-};
 
 struct TemplateBench {
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
