@@ -11,8 +11,6 @@
 #include "snippets/SnippetGroups.h"
 #include "snippets/SnippetLibrary.h"
 
-#include <QAction>
-
 void TForm1::wireTemplateCommands()
 {
     SchemaComposer *schemas = m_schemas;
@@ -28,22 +26,17 @@ void TForm1::wireTemplateCommands()
     m_snippetGroups = new SnippetGroups(snippets);
     m_snippetGroups->setSchemaList(schemas->LBSchem, [schemas] { return schemas->LBSchem->selectedKey(); });
 
-    const auto item = [this](const char *name) { return Unit1::MenuItem(*this, QLatin1String(name)); };
-    const auto wire = [&item](const char *name, auto *receiver, auto slot) {
-        if (QAction *action = item(name)) {
-            QObject::connect(action, &QAction::triggered, receiver, slot);
-            action->setEnabled(true);
-        }
+    const auto wire = [this](const char *name, auto *receiver, auto slot) {
+        return Unit1::WireItem(*this, name, receiver, slot);
     };
     wire("Zapamitajjakonowy1", m_schemaCommands, &SchemaCommands::ZapamitajjakonowySchematClick);
     wire("Zmie2", m_schemaCommands, &SchemaCommands::ZmienSchematClick);
-    wire("Zmienazw2", m_schemaCommands, &SchemaCommands::ZmienazweSchematuClick);
+    m_schemaCommands->setRenameItem(wire("Zmienazw2", m_schemaCommands, &SchemaCommands::ZmienazweSchematuClick));
     wire("Usu1", m_schemaCommands, &SchemaCommands::UsunSchematClick);
-    m_schemaCommands->setRenameItem(item("Zmienazw2"));
 
-    wire("WybierajzwszystkichSchem1", m_schemaGroups, &SchemaGroups::WybierajzwszystkichSchem1Click);
-    wire("WybierajzgrupySchem1", m_schemaGroups, &SchemaGroups::WybierajzgrupySchem1Click);
-    m_schemaGroups->setFilterItems(item("WybierajzwszystkichSchem1"), item("WybierajzgrupySchem1"));
+    m_schemaGroups->setFilterItems(
+        wire("WybierajzwszystkichSchem1", m_schemaGroups, &SchemaGroups::WybierajzwszystkichSchem1Click),
+        wire("WybierajzgrupySchem1", m_schemaGroups, &SchemaGroups::WybierajzgrupySchem1Click));
     wire("Nowa2", m_schemaGroups, &SchemaGroups::NowaGrupaSchemClick);
     wire("Zmienazw4", m_schemaGroups, &SchemaGroups::ZmienazweGrupySchemClick);
     wire("Usu4", m_schemaGroups, &SchemaGroups::UsunGrupeSchemClick);

@@ -2,8 +2,8 @@
 
 #include "schemas/SchemaGroupQueries.h"
 #include "schemas/UnitGrupySchem.h"
-#include "store/GroupRows.h"
 #include "store/mojeDB.h"
+#include "ui/GroupPrompt.h"
 #include "ui/TNVXComboBox.h"
 #include "ui/mojeDialog.h"
 
@@ -105,13 +105,8 @@ void SchemaGroups::WybierajzgrupySchem1Click()
 
 void SchemaGroups::NowaGrupaSchemClick()
 {
-    QString name;
-    AskForText(QStringLiteral("Nazwa grupy: "), QString(), kNameLength, name);
-    if (name.isEmpty())
-        return;
-    if (GroupNameTaken(GroupKind::Schemas, name))
-        WarnAndAbort(QStringLiteral("Grupa o tej nazwie już istnieje."));
-    InsertGroup(GroupKind::Schemas, name);
+    // Nothing is refilled: the chooser reads the groups each time it opens.
+    AskAndCreateGroup(GroupKind::Schemas);
 }
 
 void SchemaGroups::ZmienazweGrupySchemClick()

@@ -3,8 +3,8 @@
 #include "snippets/SnippetGroupQueries.h"
 #include "snippets/SnippetLibrary.h"
 #include "snippets/SnippetListBox.h"
-#include "store/GroupRows.h"
 #include "store/mojeDB.h"
+#include "ui/GroupPrompt.h"
 #include "ui/TNVXComboBox.h"
 #include "ui/mojeDialog.h"
 
@@ -38,13 +38,7 @@ bool SnippetGroups::LBWycDragOver(const QObject *source) const
 
 void SnippetGroups::NowaGrupaClick()
 {
-    QString name;
-    AskForText(QStringLiteral("Nazwa grupy: "), QString(), kNameLength, name);
-    if (name.isEmpty())
-        return;
-    if (GroupNameTaken(GroupKind::Snippets, name))
-        WarnAndAbort(QStringLiteral("Grupa o tej nazwie już istnieje."));
-    if (InsertGroup(GroupKind::Snippets, name) && m_library->mode() == BrowseMode::ByGroup)
+    if (AskAndCreateGroup(GroupKind::Snippets) && m_library->mode() == BrowseMode::ByGroup)
         m_library->Wybierajwggrup1Click();
 }
 
