@@ -91,6 +91,8 @@ NewSchema InsertSchema(const QString &title, const QByteArray &listText, const Q
 SchemaSave SaveSchemaList(const QString &schemaKey, const QByteArray &listText, const QString &userId,
                           const std::optional<QByteArray> &expected)
 {
+    // Waiting for a row another client holds can take a while.
+    BusyPointer busy(PointerShape::SQLWait);
     // A row held by another client is tried once more: the second attempt
     // waits for that client's commit and then sees its list.
     for (int attempt = 0;; ++attempt) {
@@ -101,6 +103,7 @@ SchemaSave SaveSchemaList(const QString &schemaKey, const QByteArray &listText, 
             rollbackQuietly();
             if (attempt == 0 && IsRowConflict(e))
                 continue;
+            busy.restore();
             ReportFailure(failureText(e));
             return {};
         }
