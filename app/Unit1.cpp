@@ -98,10 +98,7 @@ void TForm1::wireCommands()
     });
 
     const auto wire = [this](const char *name, auto *receiver, auto slot) {
-        if (QAction *item = Unit1::MenuItem(*this, QLatin1String(name))) {
-            connect(item, &QAction::triggered, receiver, slot);
-            item->setEnabled(true);
-        }
+        Unit1::WireItem(*this, name, receiver, slot);
     };
     wire("Wybierajwgschematw1", m_snippets, &SnippetLibrary::Wybierajwgschematw1Click);
     wire("Wybierajwggrup1", m_snippets, &SnippetLibrary::Wybierajwggrup1Click);
@@ -126,6 +123,7 @@ void TForm1::wireCommands()
     wire("Usuwszystkie1", commands, &SnippetCommands::UsuwszystkieWycinkiClick);
     wire("Znajdwycinek1", commands, &SnippetCommands::Znajdwycinek1Click);
     wire("Znajdwycinekzeschematu1", commands, &SnippetCommands::Znajdwycinekzeschematu1Click);
+    wireTemplateCommands();
 }
 
 // The snippet commands change the composer's list and rebuild the document

@@ -15,9 +15,13 @@ class FormatToolBar;
 class QSplitter;
 class RichEdit;
 class Ruler;
+class SchemaCommands;
 class SchemaComposer;
+class SchemaGroups;
 class SnippetCommands;
+class SnippetGroups;
 class SnippetLibrary;
+class TFormGrupySchem;
 class WheelToArrows;
 
 namespace messTes {
@@ -58,6 +62,11 @@ public:
     Ruler *Panel6() const { return m_ruler; }
     DocumentFiles *documentFiles() const { return m_files; }
     DateCommands *dateCommands() const { return m_dates; }
+    SchemaCommands *schemaCommands() const { return m_schemaCommands; }
+    SchemaGroups *schemaGroups() const { return m_schemaGroups; }
+    SnippetGroups *snippetGroups() const { return m_snippetGroups; }
+    // The schema-group chooser made at program start (not owned).
+    void setSchemaGroupChooser(TFormGrupySchem *chooser);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -71,6 +80,7 @@ private:
     void buildWindow();
     void wireCommands();
     void wireSnippetCommands();
+    void wireTemplateCommands();
     StartResult endWithMessage(const QString &text);
     void FormClose();
     void endAtOnce();
@@ -89,6 +99,9 @@ private:
     Ruler *m_ruler = nullptr;
     DocumentFiles *m_files = nullptr;
     DateCommands *m_dates = nullptr;
+    SchemaCommands *m_schemaCommands = nullptr;
+    SchemaGroups *m_schemaGroups = nullptr;
+    SnippetGroups *m_snippetGroups = nullptr;
     bool m_closed = false;
     bool m_hostClosing = false;
     bool m_shownOnce = false;

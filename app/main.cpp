@@ -1,11 +1,12 @@
 // Program entry: the application with its exception guard, the dialogs'
 // failure reporter, the user's data folders, the main window and its
-// start-up, then the event loop.
+// start-up, the schema-group chooser, then the event loop.
 
 #include "app/QtTranslations.h"
 #include "app/Unit1.h"
 #include "app/messTes.h"
 #include "app/mojeInstal.h"
+#include "schemas/UnitGrupySchem.h"
 #include "store/mojeDB.h"
 #include "ui/DialogResponder.h"
 #include "ui/FoliantoApplication.h"
@@ -31,6 +32,10 @@ int main(int argc, char **argv)
         ShutdownDatabase();
         return 1;
     }
+    // The schema-group chooser is made once, hidden, and reused by every
+    // command that picks a schema group.
+    TFormGrupySchem FormGrupySchem(&form);
+    form.setSchemaGroupChooser(&FormGrupySchem);
 
     form.show();
     const int code = app.exec();

@@ -110,6 +110,7 @@ void SchemaComposer::LoadSchemaList()
     CBSchem->setEnabled(false);
     CBSchem->Clear();
     LBSchem->clear();
+    m_origin = {};
     const KeyedEntries entries = AllSchemaEntries();
     for (const KeyedEntry &entry : entries)
         CBSchem->AddEntry(entry);
@@ -128,6 +129,7 @@ void SchemaComposer::CBSchemSelect()
         && !AskYesNo(QStringLiteral("Zamienić treść dokumentu wg wybranego schematu?")))
         return;
     LBSchem->clear();
+    m_origin = {};
     m_document->setReadOnly(true);
     clearDocument();
     m_toolBar->setEditingEnabled(false);
@@ -138,6 +140,7 @@ void SchemaComposer::CBSchemSelect()
     const StoredSchema schema = ReadStoredSchema(key);
     if (!schema.found)
         return;
+    m_origin = {key, CBSchem->SelectedText(), schema.fingerprint};
     LBSchem->setEntries(schema.entries, -1);
     ComposeDocument();
 }

@@ -18,6 +18,7 @@
 #include "schemas/Composition.h"
 #include "ui/KeyedEntry.h"
 
+#include <QByteArray>
 #include <QObject>
 
 #include <functional>
@@ -60,6 +61,19 @@ public:
     // when there is nothing to lose, false (change nothing) on No.
     bool ConfirmRecompose();
 
+    // Where the list on screen came from: the schema last loaded into it
+    // (key, title) and the fingerprint of its stored list as it was read
+    // (SchemaListFingerprint). Empty key when the list was not loaded from
+    // a schema. Saving compares it with the database and with the schema
+    // chosen in CBSchem, so that nobody's work is overwritten unasked.
+    struct ListOrigin {
+        QString key;
+        QString title;
+        QByteArray fingerprint;
+    };
+    ListOrigin listOrigin() const { return m_origin; }
+    void setListOrigin(const ListOrigin &origin) { m_origin = origin; }
+
 public slots:
     void LoadSchemaList();
     void CBSchemSelect();
@@ -84,4 +98,5 @@ private:
     SnippetRanges m_ranges;
     bool m_composing = false;
     bool m_documentChanged = false;
+    ListOrigin m_origin;
 };

@@ -6,6 +6,8 @@
 #include "store/TextUtils.h"
 #include "store/mojeDB.h"
 
+#include <QCryptographicHash>
+
 namespace {
 
 bool isControl(QChar c)
@@ -88,6 +90,7 @@ StoredSchema ReadStoredSchema(const QString &schemaKey)
         schema.found = true;
         content = storedContent(*q);
     }
+    schema.fingerprint = SchemaListFingerprint(content);
     const QStringList lines = SplitSchemaContent(content);
     if (lines.isEmpty())
         return schema;
@@ -107,4 +110,9 @@ StoredSchema ReadStoredSchema(const QString &schemaKey)
         schema.entries << KeyedEntry{FieldText(titles->fieldByName(QStringLiteral("tytul"))), key};
     }
     return schema;
+}
+
+QByteArray SchemaListFingerprint(const QByteArray &content)
+{
+    return QCryptographicHash::hash(content, QCryptographicHash::Sha256);
 }

@@ -28,6 +28,7 @@ struct StoredSchema {
     bool found = false;       // the schema row exists
     KeyedEntries entries;     // one per key whose snippet still exists, in stored order
     int skipped = 0;          // lines whose snippet is gone or that cannot be a key
+    QByteArray fingerprint;   // of the stored key list as read (SchemaListFingerprint)
 };
 
 // Reads a schema's key list and the title of each snippet it names; keys of
@@ -36,3 +37,8 @@ struct StoredSchema {
 // cannot be unpacked, is shown (naming the schema) and ends the command
 // (SilentAbort).
 StoredSchema ReadStoredSchema(const QString &schemaKey);
+
+// A fingerprint of a schema's stored key list (inflated; an empty list and
+// NULL alike): saving compares it with the one taken when the list was
+// loaded, to tell whether someone else has saved the schema since.
+QByteArray SchemaListFingerprint(const QByteArray &content);

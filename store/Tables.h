@@ -78,6 +78,13 @@ inline constexpr char InsertSchemaGroup[] = "insert into KD_GRUPYSCHEM (gid, gru
 inline constexpr char RenameSchemaGroup[] = "update KD_GRUPYSCHEM set grupa=:grupa where gid=:gid";
 inline constexpr char DeleteSchemaGroup[] = "delete from KD_GRUPYSCHEM where GID=:GID";
 
+// Keeping templates: saving a schema's list checks, in the same transaction
+// as the update, that nobody changed the stored list since it was loaded.
+// The lock holds the row until the commit, so two clients cannot both pass
+// the check; a client that finds the row held waits (or conflicts) and
+// checks again.
+inline constexpr char LockSchemaForSave[] = "select gida, schemat from KD_SCHEMATY where gid=:gid with lock";
+
 // The host's tables.
 inline constexpr char UserStatus[] = "select status from uzytkownicy  where gidp=:gidp order by dataInit";
 inline constexpr char SchemaRights[] = "select wartosc from ini where klucz='uprDoSchemDok'";

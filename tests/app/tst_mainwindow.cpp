@@ -107,12 +107,16 @@ void TestMainWindow::menuItems()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
-    const QStringList connected{"Wybierajwgschematw1", "Wybierajwggrup1", "Wstawwszystkiedoschematu1",
-                                "Wyczy1", "Kopiuj2", "Pozwledytowa1", "Uprawnienia1", "Pomoc1",
-                                "OProgramie1", "Zapiszjako1", "Drukuj1", "ZapiszjakoPDF1",
-                                // the snippet commands
-                                "Zapamitajjakonowy2", "Utwrzautomatyczniezdokumentu1", "Zmie1", "Zmienazw1",
-                                "Usu2", "Usuwszystkie1", "Znajdwycinek1", "Znajdwycinekzeschematu1"};
+    QStringList connected{"Wybierajwgschematw1", "Wybierajwggrup1", "Wstawwszystkiedoschematu1",
+                          "Wyczy1", "Kopiuj2", "Pozwledytowa1", "Uprawnienia1", "Pomoc1",
+                          "OProgramie1", "Zapiszjako1", "Drukuj1", "ZapiszjakoPDF1",
+                          // the snippet commands
+                          "Zapamitajjakonowy2", "Utwrzautomatyczniezdokumentu1", "Zmie1", "Zmienazw1",
+                          "Usu2", "Usuwszystkie1", "Znajdwycinek1", "Znajdwycinekzeschematu1"};
+    // Keeping templates: the schema commands and both kinds of groups.
+    connected << "Zapamitajjakonowy1" << "Zmie2" << "Zmienazw2" << "Usu1" << "WybierajzwszystkichSchem1"
+              << "WybierajzgrupySchem1" << "Nowa2" << "Zmienazw4" << "Usu4" << "Przyczschematdogrupy1"
+              << "Odczschematodgrupy1" << "Nowa1" << "Zmienazw3" << "Usu3" << "Usuwycinekzgrupy1";
     QAction *action = Unit1::MenuItem(*m_form, name);
     QVERIFY(action);
     QCOMPARE(action->text(), caption);

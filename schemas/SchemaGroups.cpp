@@ -1,0 +1,176 @@
+#include "schemas/SchemaGroups.h"
+
+#include "schemas/SchemaGroupQueries.h"
+#include "schemas/UnitGrupySchem.h"
+#include "store/mojeDB.h"
+#include "ui/GroupPrompt.h"
+#include "ui/TNVXComboBox.h"
+#include "ui/mojeDialog.h"
+
+#include <QAction>
+#include <QLabel>
+
+namespace {
+constexpr int kNameLength = 80;
+const QString kNoGroupChosen = QStringLiteral("Nie wybrano grupy schematów");
+} // namespace
+
+SchemaGroups::SchemaGroups(TNVXComboBox *selector, QLabel *label, QWidget *dialogParent)
+    : QObject(dialogParent), m_selector(selector), m_label(label), m_dialogParent(dialogParent)
+{
+}
+
+TFormGrupySchem *SchemaGroups::chooser()
+{
+    if (!m_chooser)
+        m_chooser = new TFormGrupySchem(m_dialogParent);
+    return m_chooser;
+}
+
+void SchemaGroups::setFilterItems(QAction *all, QAction *group)
+{
+    m_allItem = all;
+    m_groupItem = group;
+    showFilter();
+}
+
+void SchemaGroups::showFilter()
+{
+    if (m_allItem && m_groupItem)
+        (m_filterShown ? m_groupItem : m_allItem)->setChecked(true);
+}
+
+QString SchemaGroups::SelectorCaption(const QString &groupKey, const QString &groupName)
+{
+    if (groupKey.isEmpty())
+        return QStringLiteral("Schematy");
+    return QStringLiteral("Schematy \"") + groupName + u'"';
+}
+
+void SchemaGroups::LoadSchemaSelector()
+{
+    m_selector->setEnabled(false);
+    m_selector->Clear();
+    m_selector->setEnabled(true);
+    m_filterShown = !SchemaGroupGid.isEmpty();
+    showFilter();
+    m_label->setText(SelectorCaption(SchemaGroupGid, SchemaGroupName));
+    m_label->adjustSize();
+    m_selector->setAccessibleName(m_label->text());
+    // Nothing is selected after a refill, so the hint has nothing to show.
+    m_selector->userHint.clear();
+    for (const KeyedEntry &entry : SchemaSelectorEntries(SchemaGroupGid))
+        m_selector->AddEntry(entry);
+    m_selector->RememberItems();
+}
+
+void SchemaGroups::LoadSchemaGroupChoices()
+{
+    TNVXComboBox *choices = chooser()->CBGrupySchem;
+    choices->setEnabled(false);
+    choices->Clear();
+    choices->setEnabled(true);
+    for (const KeyedEntry &entry : SchemaGroupEntries())
+        choices->AddEntry(entry);
+    choices->RememberItems();
+}
+
+void SchemaGroups::ClearFilter()
+{
+    SchemaGroupGid.clear();
+    SchemaGroupName.clear();
+    m_filterShown = false;
+    showFilter();
+}
+
+void SchemaGroups::WybierajzwszystkichSchem1Click()
+{
+    showFilter();
+    SchemaGroupGid.clear();
+    SchemaGroupName.clear();
+    LoadSchemaSelector();
+}
+
+void SchemaGroups::WybierajzgrupySchem1Click()
+{
+    showFilter();
+    LoadSchemaGroupChoices();
+    if (chooser()->ShowModal() != MrOk)
+        return;
+    // OK with no group chosen shows all schemas.
+    SchemaGroupGid = chooser()->CBGrupySchem->SelectedKey();
+    SchemaGroupName = chooser()->CBGrupySchem->SelectedText();
+    LoadSchemaSelector();
+}
+
+void SchemaGroups::NowaGrupaSchemClick()
+{
+    // Nothing is refilled: the chooser reads the groups each time it opens.
+    AskAndCreateGroup(GroupKind::Schemas);
+}
+
+void SchemaGroups::ZmienazweGrupySchemClick()
+{
+    if (SchemaGroupGid.isEmpty())
+        WarnAndAbort(kNoGroupChosen);
+    QString name;
+    AskForText(QStringLiteral("Nowa nazwa grupy schematów"), SchemaGroupName, kNameLength, name);
+    if (name.isEmpty() || name == SchemaGroupName)
+        return;
+    CommitIfActive();
+    if (!RenameGroup(GroupKind::Schemas, SchemaGroupGid, name))
+        return;
+    SchemaGroupName = name;
+    m_label->setText(SelectorCaption(SchemaGroupGid, SchemaGroupName));
+    m_label->adjustSize();
+    m_selector->setAccessibleName(m_label->text());
+}
+
+void SchemaGroups::UsunGrupeSchemClick()
+{
+    if (SchemaGroupGid.isEmpty())
+        WarnAndAbort(kNoGroupChosen);
+    if (!AskYesNo(QStringLiteral("Usunąć grupę schematów ") + SchemaGroupName + QStringLiteral(" ?") + u'\r'
+                  + QStringLiteral("(nie spowoduje to usunięcia schematów z tej grupy, ") + u'\r'
+                  + QStringLiteral(" po prostu te schematy nie będą przypisane do żadnej grupy)")))
+        return;
+    CommitIfActive();
+    DeleteGroup(GroupKind::Schemas, SchemaGroupGid);
+    SchemaGroupGid.clear();
+    SchemaGroupName.clear();
+    LoadSchemaSelector();
+}
+
+void SchemaGroups::Przyczschematdogrupy1Click()
+{
+    const QString schemaKey = m_selector->SelectedKey();
+    if (schemaKey.isEmpty())
+        WarnAndAbort(QStringLiteral("Nie wybrano schematu"));
+    LoadSchemaGroupChoices();
+    const QString current = GroupOfSchema(schemaKey);
+    chooser()->CBGrupySchem->SelectKey(current);
+    if (chooser()->ShowModal() != MrOk)
+        return;
+    // OK with no group chosen takes the schema out of its group.
+    const QString chosen = chooser()->CBGrupySchem->SelectedKey();
+    if (chosen == current)
+        return;
+    SetSchemaGroup(schemaKey, chosen);
+    if (m_filterShown)
+        LoadSchemaSelector();
+}
+
+void SchemaGroups::Odczschematodgrupy1Click()
+{
+    const QString schemaKey = m_selector->SelectedKey();
+    if (schemaKey.isEmpty()
+        || !AskYesNo(QStringLiteral("Odłączyć wskazany schemat z grupy do której należy ?")))
+        return;
+    CommitIfActive();
+    if (!DetachSchemaFromGroup(schemaKey))
+        return;
+    if (!SchemaGroupGid.isEmpty())
+        LoadSchemaSelector();
+    else
+        ShowNotice(QStringLiteral("Odłączono schemat od grupy"), 0.5);
+}

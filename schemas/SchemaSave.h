@@ -1,0 +1,52 @@
+#pragma once
+// Writing schemas: a new schema from the list, and the list saved over a
+// stored schema. Several people edit one library on a shared server, so a
+// save can first make sure that nobody has saved the schema since its list
+// was loaded; the check and the update run in one transaction, holding the
+// row, so two clients cannot both pass it.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The schema list text: each key followed by CR LF; empty for no keys.
+QByteArray SchemaListText(const QStringList &keys);
+
+// A new schema row: a new key ending in "DS", the title as given, the user
+// as author, no group (a single blank) and the list (NULL when empty).
+// Commits. On failure the shared transaction is rolled back and error holds
+// the failure's text; nothing is shown.
+struct NewSchema {
+    QString key;   // empty on failure
+    QString error;
+};
+NewSchema InsertSchema(const QString &title, const QByteArray &listText, const QString &userId);
+
+struct SchemaSave {
+    enum Outcome {
+        Saved,   // the list and the user are stored and committed
+        Changed, // the stored list differs from the expected one; nothing written
+        Missing, // no such schema (deleted meanwhile); nothing written
+        Failed,  // a database failure, already shown; nothing written
+    };
+    Outcome outcome = Failed;
+    QString changedBy; // for Changed: the user who saved the stored list (GIDA)
+};
+
+// Stores listText and userId into the schema's row. With expected set, the
+// stored list must still have that fingerprint (SchemaListFingerprint),
+// checked under a lock on the row in the transaction of the update. Commits
+// whatever the shared transaction held first, so the check sees what others
+// have committed.
+SchemaSave SaveSchemaList(const QString &schemaKey, const QByteArray &listText, const QString &userId,
+                          const std::optional<QByteArray> &expected);
+
+// The title stored as given. False when the update failed (shown).
+bool RenameSchemaRow(const QString &schemaKey, const QString &title);
+// The schema's row alone. False when the delete failed (shown).
+bool DeleteSchemaRow(const QString &schemaKey);
+// Every snippet made under the schema (its GIDS), also those other schemas
+// still list. False when the delete failed (shown).
+bool DeleteSnippetsOfSchema(const QString &schemaKey);

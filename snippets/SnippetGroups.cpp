@@ -1,0 +1,98 @@
+#include "snippets/SnippetGroups.h"
+
+#include "snippets/SnippetGroupQueries.h"
+#include "snippets/SnippetLibrary.h"
+#include "snippets/SnippetListBox.h"
+#include "store/mojeDB.h"
+#include "ui/GroupPrompt.h"
+#include "ui/TNVXComboBox.h"
+#include "ui/mojeDialog.h"
+
+namespace {
+constexpr int kNameLength = 80;
+} // namespace
+
+SnippetGroups::SnippetGroups(SnippetLibrary *library) : QObject(library), m_library(library)
+{
+    m_library->LBWyc->setDropFilter([this](const QObject *source) { return LBWycDragOver(source); });
+    connect(m_library->LBWyc, &SnippetListBox::entryDropped, this, &SnippetGroups::LBWycDragDrop);
+}
+
+void SnippetGroups::setSchemaList(const QObject *list, std::function<QString()> selectedKey)
+{
+    m_schemaList = list;
+    m_draggedKey = std::move(selectedKey);
+}
+
+QString SnippetGroups::chosenGroup() const
+{
+    if (m_library->mode() != BrowseMode::ByGroup)
+        return {};
+    return m_library->CBWyc->SelectedKey();
+}
+
+bool SnippetGroups::LBWycDragOver(const QObject *source) const
+{
+    return source && source == m_schemaList && !chosenGroup().isEmpty();
+}
+
+void SnippetGroups::NowaGrupaClick()
+{
+    if (AskAndCreateGroup(GroupKind::Snippets) && m_library->mode() == BrowseMode::ByGroup)
+        m_library->Wybierajwggrup1Click();
+}
+
+void SnippetGroups::ZmienazweGrupyClick()
+{
+    const QString group = chosenGroup();
+    if (group.isEmpty())
+        return;
+    const QString current = m_library->CBWyc->SelectedText();
+    if (!AskYesNo(QStringLiteral("Zmienić nazwę grupy ") + current + QStringLiteral(" ?") + u'\r'
+                  + QStringLiteral("(wycinki które należą do tej grupy będą nadal do niej przypisane)")))
+        return;
+    QString name;
+    AskForText(QStringLiteral("Nowa nazwa grupy: "), current, kNameLength, name);
+    if (name.trimmed().isEmpty() || name == current)
+        return;
+    CommitIfActive();
+    RenameGroup(GroupKind::Snippets, group, name);
+    m_library->Wybierajwggrup1Click();
+}
+
+void SnippetGroups::UsunGrupeClick()
+{
+    const QString group = chosenGroup();
+    if (group.isEmpty())
+        return;
+    if (!AskYesNo(QStringLiteral("Usunąć grupę ") + m_library->CBWyc->SelectedText() + QStringLiteral(" ?") + u'\r'
+                  + QStringLiteral("(nie spowoduje to usunięcia wycinków z tej grupy, ") + u'\r'
+                  + QStringLiteral(" po prostu te wycinki nie będą przypisane do żadnej grupy)")))
+        return;
+    CommitIfActive();
+    DeleteGroup(GroupKind::Snippets, group);
+    // The snippet list keeps its entries until another group is chosen.
+    m_library->Wybierajwggrup1Click();
+}
+
+void SnippetGroups::Usuwycinekzgrupy1Click()
+{
+    const QString snippet = m_library->LBWyc->selectedKey();
+    if (snippet.isEmpty()
+        || !AskYesNo(QStringLiteral("Odłączyć wskazany wycinek z grupy do której należy ?")))
+        return;
+    CommitIfActive();
+    DetachSnippetFromGroup(snippet);
+    m_library->CBWycSelect();
+}
+
+void SnippetGroups::LBWycDragDrop(QObject *source, const QPoint &)
+{
+    const QString group = chosenGroup();
+    const QString snippet = m_draggedKey ? m_draggedKey() : QString();
+    if (!LBWycDragOver(source) || group.isEmpty() || snippet.isEmpty())
+        return;
+    if (!IsSnippetInGroup(snippet, group))
+        SetSnippetGroup(snippet, group);
+    m_library->CBWycSelect();
+}

@@ -1,0 +1,293 @@
+// Two clients of one shared database save the same schema: a change saved
+// by the other client since our list was loaded is never overwritten
+// unasked. Runs against a Firebird server of the test's own; the other
+// client is a second attachment opened here, or a second process running
+// the same save (this program started with --save-client).
+
+#include "schemas/SchemaQueries.h"
+#include "schemas/SchemaSave.h"
+#include "store/FbClient.h"
+#include "store/Tables.h"
+#include "tests/common/TestDatabase.h"
+#include "tests/schemas/LibraryRows.h"
+#include "tests/schemas/SchemaRows.h"
+#include "tests/schemas/TemplateBench.h"
+#include "ui/ScriptedResponder.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+const QString S1 = QStringLiteral("S1DS");
+const QStringList loadedList{"W1DW", "W2DW"};
+
+// A client of its own: an attachment and a transaction beside the program's.
+class OtherClient {
+public:
+    explicit OtherClient(const QString &connection)
+    {
+        const QByteArray dpb = fb::buildDpb({QByteArray(TestUser), QByteArray(TestPassword)});
+        const QByteArray name = connection.toLocal8Bit();
+        fb::call([&] {
+            fb::Status status;
+            m_attachment.reset(fb::provider()->attachDatabase(
+                &status, name.constData(), unsigned(dpb.size()), reinterpret_cast<const unsigned char *>(dpb.constData())));
+        });
+    }
+    ~OtherClient()
+    {
+        fb::QuietStatus status;
+        if (m_transaction)
+            m_transaction.take()->rollback(&status);
+        if (m_attachment)
+            m_attachment.take()->detach(&status);
+    }
+    // Runs a statement in this client's open transaction, starting one when needed.
+    void exec(const char *sql)
+    {
+        fb::call([&] {
+            fb::Status status;
+            if (!m_transaction)
+                m_transaction.reset(m_attachment->startTransaction(&status, 0, nullptr));
+            m_attachment->execute(&status, m_transaction.get(), 0, sql, 3, nullptr, nullptr, nullptr, nullptr);
+        });
+    }
+    void commit()
+    {
+        fb::call([&] {
+            fb::Status status;
+            m_transaction->commit(&status);
+            m_transaction.take();
+        });
+    }
+
+private:
+    fb::Ref<Firebird::IAttachment> m_attachment;
+    fb::Ref<Firebird::ITransaction> m_transaction;
+};
+
+// What the other client saves: its user and an empty list.
+constexpr char OtherSave[] = "update KD_SCHEMATY set GIDA='mwisniewska', SCHEMAT=NULL where GID='S1DS'";
+
+const char *outcomeName(SchemaSave::Outcome outcome)
+{
+    switch (outcome) {
+    case SchemaSave::Saved: return "saved";
+    case SchemaSave::Changed: return "changed";
+    case SchemaSave::Missing: return "missing";
+    case SchemaSave::Failed: break;
+    }
+    return "failed";
+}
+
+// The second process: loads the schema, says "loaded", waits for a line on
+// its input, saves its list with the fingerprint it loaded and prints the
+// outcome. Arguments: connection, schema key, user, keys.
+int runSaveClient(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(2);
+    if (args.size() < 4)
+        return 2;
+    RecordingReporter reporter;
+    try {
+        if (!ConnectDatabase(args[0], TestParameterText()))
+            return 3;
+        const StoredSchema loaded = ReadStoredSchema(args[1]);
+        std::cout << "loaded" << std::endl;
+        std::string go;
+        std::getline(std::cin, go);
+        const SchemaSave saved = SaveSchemaList(args[1], SchemaListText(args.mid(3)), args[2], loaded.fingerprint);
+        std::cout << outcomeName(saved.outcome) << std::endl;
+    } catch (const SilentAbort &) {
+        std::cout << "failed" << std::endl;
+    }
+    for (const QString &text : reporter.texts)
+        std::cerr << text.toStdString() << std::endl;
+    CloseDatabase();
+    return 0;
+}
+
+} // namespace
+
+class TestSchemaLostUpdate : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void changedByAnotherClient_data();
+    void changedByAnotherClient();
+    void rowHeldByAnotherClientIsWaitedFor();
+    void twoClientsRace();
+
+private:
+    void loadAndChange();
+    QString connection() const { return m_server.connectionString(m_path); }
+
+    PrivateServer m_server;
+    QTemporaryDir m_dir;
+    QString m_path;
+    int m_round = 0;
+    std::unique_ptr<RecordingReporter> m_reporter;
+    std::unique_ptr<TemplateBench> m_bench;
+    ScriptedResponder m_dialogs;
+    std::unique_ptr<ScopedDialogResponder> m_useDialogs;
+};
+
+void TestSchemaLostUpdate::initTestCase()
+{
+    if (!QFile::exists("/usr/sbin/firebird"))
+        QSKIP("the Firebird server is not installed");
+    QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+}
+
+// A fresh database per case: the server holds it, so no embedded copy.
+void TestSchemaLostUpdate::init()
+{
+    m_reporter = std::make_unique<RecordingReporter>();
+    m_path = m_dir.filePath(QStringLiteral("round%1.fdb").arg(++m_round));
+    CreateDatabaseFile(connection(), TestUser, TestPassword);
+    QVERIFY(ConnectDatabase(connection(), TestParameterText()));
+    for (const char *key : {"W1DW", "W2DW", "W3DW"})
+        LibraryRows::insertSnippet(key, QString::fromLatin1(key), S1, " ", LibraryRows::rtfOf({key}));
+    LibraryRows::insertSchema(S1, QStringLiteral("Umowa najmu"), LibraryRows::schemaContent(loadedList));
+    m_dialogs.clear();
+    m_useDialogs = std::make_unique<ScopedDialogResponder>(&m_dialogs);
+    m_bench = std::make_unique<TemplateBench>();
+    m_bench->load();
+}
+
+void TestSchemaLostUpdate::cleanup()
+{
+    m_useDialogs.reset();
+    m_bench.reset();
+    CloseDatabase();
+    m_reporter.reset();
+}
+
+void TestSchemaLostUpdate::cleanupTestCase() { m_server.stop(); }
+
+// Our client: the schema chosen, one snippet added to its list.
+void TestSchemaLostUpdate::loadAndChange()
+{
+    QVERIFY(m_bench->choose(S1));
+    QCOMPARE(m_bench->composer->LBSchem->keys(), loadedList);
+    m_bench->composer->LBSchem->appendEntry({QStringLiteral("W3DW"), QStringLiteral("W3DW")});
+}
+
+void TestSchemaLostUpdate::changedByAnotherClient_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No keeps the other client's list") << false;
+    QTest::newRow("Yes stores ours") << true;
+}
+
+void TestSchemaLostUpdate::changedByAnotherClient()
+{
+    QFETCH(bool, yes);
+    loadAndChange();
+    {
+        OtherClient other(connection());
+        other.exec(OtherSave);
+        other.commit();
+    }
+    m_dialogs.answer(yes ? MrYes : MrNo);
+    m_bench->commands->ZmienSchematClick();
+    QCOMPARE(m_dialogs.texts().first(),
+             QStringLiteral("Schemat Umowa najmu został zmieniony przez mwisniewska po wczytaniu. Zapisać mimo to?"));
+    const StoredSchemaRow row = SchemaRowByKey(S1);
+    QCOMPARE(row.listIsNull, !yes);
+    QCOMPARE(row.author, yes ? QStringLiteral("anowak") : QStringLiteral("mwisniewska"));
+    if (yes) {
+        QCOMPARE(row.list, LibraryRows::schemaContent({"W1DW", "W2DW", "W3DW"}));
+        QCOMPARE(m_dialogs.texts().last(), QStringLiteral("Zmieniono schemat"));
+        // What we stored is what we now hold: the next save asks nothing.
+        m_bench->commands->ZmienSchematClick();
+        QCOMPARE(m_dialogs.texts().size(), 3);
+    } else {
+        QCOMPARE(m_dialogs.texts().size(), 1);
+        // Asked again at the next save: No forgot nothing.
+        m_bench->commands->ZmienSchematClick();
+        QCOMPARE(m_dialogs.texts().size(), 2);
+    }
+    QVERIFY(!IsTransactionActive());
+    QVERIFY(m_reporter->texts.isEmpty());
+}
+
+// The other client has changed the row and not yet committed: the save
+// waits for it instead of reading past it, then finds the change and asks.
+void TestSchemaLostUpdate::rowHeldByAnotherClientIsWaitedFor()
+{
+    loadAndChange();
+    OtherClient other(connection());
+    other.exec(OtherSave);
+    std::thread commitLater([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.commit();
+    });
+    m_dialogs.answerNo();
+    m_bench->commands->ZmienSchematClick();
+    commitLater.join();
+    QCOMPARE(m_dialogs.texts(),
+             QStringList{QStringLiteral("Schemat Umowa najmu został zmieniony przez mwisniewska po wczytaniu. Zapisać mimo to?")});
+    QVERIFY(SchemaRowByKey(S1).listIsNull);
+    QVERIFY(m_reporter->texts.isEmpty());
+}
+
+// Two processes, each with the program's own connection, load the schema
+// and save different lists at the same moment: exactly one saves without a
+// question, the other is asked (and answers No), and the winner's list is
+// what the table holds.
+void TestSchemaLostUpdate::twoClientsRace()
+{
+    loadAndChange();
+    QProcess client;
+    client.setProcessChannelMode(QProcess::SeparateChannels);
+    client.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--save-client"), connection(), S1, QStringLiteral("jkowalski"), QStringLiteral("W2DW")});
+    QVERIFY(client.waitForStarted());
+    QVERIFY(client.waitForReadyRead(30000));
+    QCOMPARE(client.readLine().trimmed(), QByteArray("loaded"));
+
+    client.write("go\n");
+    client.waitForBytesWritten();
+    m_bench->commands->ZmienSchematClick(); // a question is answered No
+    QVERIFY(client.waitForFinished(30000));
+    const QByteArray theirs = client.readAllStandardOutput().trimmed();
+    QVERIFY2(client.readAllStandardError().isEmpty(), "the other client reported a failure");
+
+    const bool weWereAsked = !m_dialogs.shown().isEmpty()
+                             && m_dialogs.shown().first().text.startsWith(QStringLiteral("Schemat Umowa najmu został zmieniony przez"));
+    const StoredSchemaRow row = SchemaRowByKey(S1);
+    if (weWereAsked) {
+        QCOMPARE(theirs, QByteArray("saved"));
+        QCOMPARE(row.author, QStringLiteral("jkowalski"));
+        QCOMPARE(row.list, LibraryRows::schemaContent({"W2DW"}));
+    } else {
+        QCOMPARE(theirs, QByteArray("changed"));
+        QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("Zmieniono schemat")});
+        QCOMPARE(row.author, QStringLiteral("anowak"));
+        QCOMPARE(row.list, LibraryRows::schemaContent({"W1DW", "W2DW", "W3DW"}));
+    }
+    QVERIFY(m_reporter->texts.isEmpty());
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--save-client") == 0)
+        return runSaveClient(argc, argv);
+    QApplication app(argc, argv);
+    TestSchemaLostUpdate test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_schemalostupdate.moc"
