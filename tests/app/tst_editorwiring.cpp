@@ -17,6 +17,7 @@
 #include "store/ConnectionSettings.h"
 #include "store/Tables.h"
 #include "store/mojeDB.h"
+#include "tests/app/StartedWindow.h"
 #include "tests/common/TestDatabase.h"
 #include "ui/DialogResponder.h"
 #include "ui/FoliantoApplication.h"
@@ -62,10 +63,9 @@ private:
     QAction *item(const char *name) { return Unit1::MenuItem(*m_form, QLatin1String(name)); }
 
     std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<ScriptedResponder> m_dialogs;
-    std::unique_ptr<ScopedDialogResponder> m_useDialogs;
-    std::unique_ptr<messTes::HostChannel> m_channel;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<StartedWindow> m_window;
+    TForm1 *m_form = nullptr;
+    ScriptedResponder *m_dialogs = nullptr;
 };
 
 void TestEditorWiring::init()
@@ -73,20 +73,15 @@ void TestEditorWiring::init()
     m_db = std::make_unique<TestDatabase>();
     QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
     QVERIFY(ExecStatement(QLatin1String(Sql::InsertUser), {"devov", 1, "2024-01-01 08:00:00"}, QStringLiteral("SIS")));
-    mojeInstal::OpenHostSettings()->setValue(QLatin1String(ConnectionSettingsKeys::ServerName), m_db->path());
-    m_dialogs = std::make_unique<ScriptedResponder>();
-    m_useDialogs = std::make_unique<ScopedDialogResponder>(m_dialogs.get());
-    m_channel = std::make_unique<messTes::HostChannel>(QDBusConnection(QStringLiteral("no-bus")));
-    m_form = std::make_unique<TForm1>(QStringList{"folianto", LaunchCheck::LaunchToken(), "devov"}, m_channel.get());
-    QCOMPARE(m_form->FormCreate(), TForm1::StartResult::Running);
+    m_window = std::make_unique<StartedWindow>(m_db->path(), QStringLiteral("devov"));
+    QCOMPARE(m_window->started, TForm1::StartResult::Running);
+    m_form = m_window->form.get();
+    m_dialogs = &m_window->dialogs;
 }
 
 void TestEditorWiring::cleanup()
 {
-    m_form.reset();
-    m_channel.reset();
-    m_useDialogs.reset();
-    m_dialogs.reset();
+    m_window.reset();
     m_db.reset();
 }
 
@@ -102,7 +97,7 @@ void TestEditorWiring::startCaptionsDatesAndSetsIndents()
     QVERIFY(!editor->isModified());
     QVERIFY(!editor->document()->isUndoAvailable());
     m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
     Ruler *ruler = m_form->Panel6();
     QCOMPARE(ruler->PoczAkap()->x(), 22);
     QCOMPARE(ruler->LMarg()->x(), 42);
@@ -152,7 +147,7 @@ void TestEditorWiring::documentCommandsInBothEditorStates()
 void TestEditorWiring::rulerFollowsTheCaret()
 {
     m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
     RichEdit *editor = m_form->REdit();
     editor->setReadOnly(false);
     editor->replaceSelection(QStringLiteral("pierwszy\ndrugi"));
@@ -178,7 +173,7 @@ void TestEditorWiring::qtTextsInPolish()
         captions << a->text().section(QLatin1Char('\t'), 0, 0); // without the shortcut
     QVERIFY2(captions.contains(QStringLiteral("&Cofnij")), qPrintable(captions.join('|')));
 
-    const auto save = CreateSaveDialog(m_form.get());
+    const auto save = CreateSaveDialog(m_form);
     auto *buttons = save->findChild<QDialogButtonBox *>();
     QVERIFY(buttons);
     QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Anuluj"));

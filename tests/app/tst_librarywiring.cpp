@@ -15,6 +15,7 @@
 #include "store/ConnectionSettings.h"
 #include "store/Tables.h"
 #include "tests/common/KeyedEntryText.h"
+#include "tests/app/StartedWindow.h"
 #include "tests/common/TestDatabase.h"
 #include "tests/schemas/LibraryRows.h"
 #include "ui/DialogResponder.h"
@@ -46,10 +47,9 @@ private slots:
 
 private:
     std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<ScriptedResponder> m_dialogs;
-    std::unique_ptr<ScopedDialogResponder> m_useDialogs;
-    std::unique_ptr<messTes::HostChannel> m_channel;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<StartedWindow> m_window;
+    TForm1 *m_form = nullptr;
+    ScriptedResponder *m_dialogs = nullptr;
 };
 
 void TestLibraryWiring::init()
@@ -62,23 +62,15 @@ void TestLibraryWiring::init()
     LibraryRows::insertSnippet("W2DW", QStringLiteral("Cena"), "S1DS", " ",
                                LibraryRows::rtfOf({QStringLiteral("\\'a7 Cena")}));
     LibraryRows::insertSchema("S1DS", QStringLiteral("Umowa sprzedaży"), LibraryRows::schemaContent({"W1DW"}));
-    mojeInstal::OpenHostSettings()->setValue(QLatin1String(ConnectionSettingsKeys::ServerName), m_db->path());
-
-    m_dialogs = std::make_unique<ScriptedResponder>();
-    m_useDialogs = std::make_unique<ScopedDialogResponder>(m_dialogs.get());
-    // A channel on no bus: this window's start must not reach the host
-    // listeners of other tests running beside this one.
-    m_channel = std::make_unique<messTes::HostChannel>(QDBusConnection(QStringLiteral("no-bus")));
-    m_form = std::make_unique<TForm1>(QStringList{"folianto", LaunchCheck::LaunchToken(), "devov"}, m_channel.get());
-    QCOMPARE(m_form->FormCreate(), TForm1::StartResult::Running);
+    m_window = std::make_unique<StartedWindow>(m_db->path(), QStringLiteral("devov"));
+    QCOMPARE(m_window->started, TForm1::StartResult::Running);
+    m_form = m_window->form.get();
+    m_dialogs = &m_window->dialogs;
 }
 
 void TestLibraryWiring::cleanup()
 {
-    m_form.reset();
-    m_channel.reset();
-    m_useDialogs.reset();
-    m_dialogs.reset();
+    m_window.reset();
     m_db.reset();
 }
 
@@ -167,7 +159,7 @@ void TestLibraryWiring::closeAsksOnlyOverEdits()
     QFETCH(bool, byHost);
     QFETCH(int, answer);
     m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
     m_form->schemas()->CBSchem->SelectKey("S1DS");
     m_form->schemas()->CBSchemSelect();
     Unit1::MenuItem(*m_form, "Pozwledytowa1")->trigger();
@@ -180,7 +172,7 @@ void TestLibraryWiring::closeAsksOnlyOverEdits()
         m_dialogs->answer(answer);
 
     if (byHost)
-        QVERIFY(QMetaObject::invokeMethod(m_form.get(), "WndProc",
+        QVERIFY(QMetaObject::invokeMethod(m_form, "WndProc",
                                           Q_ARG(QString, QLatin1String(messTes::HostCloseMessage)),
                                           Q_ARG(quint32, 0), Q_ARG(quint32, 0)));
     else

@@ -17,6 +17,7 @@
 #include "store/ConnectionSettings.h"
 #include "store/Tables.h"
 #include "tests/common/KeyedEntryText.h"
+#include "tests/app/StartedWindow.h"
 #include "tests/common/TestDatabase.h"
 #include "tests/schemas/LibraryRows.h"
 #include "tests/schemas/SchemaRows.h"
@@ -47,10 +48,9 @@ private:
     QAction *item(const char *name) const { return Unit1::MenuItem(*m_form, QLatin1String(name)); }
 
     std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<ScriptedResponder> m_dialogs;
-    std::unique_ptr<ScopedDialogResponder> m_useDialogs;
-    std::unique_ptr<messTes::HostChannel> m_channel;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<StartedWindow> m_window;
+    TForm1 *m_form = nullptr;
+    ScriptedResponder *m_dialogs = nullptr;
     ScriptedChooser *m_chooser = nullptr;
 };
 
@@ -63,23 +63,17 @@ void TestTemplateWiring::init()
                                LibraryRows::rtfOf({QStringLiteral("\\'a7 Przedmiot umowy")}));
     LibraryRows::insertSnippet("W2DW", QStringLiteral("Cena"), "S1DS", " ", LibraryRows::rtfOf({QStringLiteral("\\'a7 Cena")}));
     LibraryRows::insertSchema("S1DS", QStringLiteral("Umowa sprzedaży"), LibraryRows::schemaContent({"W1DW"}));
-    mojeInstal::OpenHostSettings()->setValue(QLatin1String(ConnectionSettingsKeys::ServerName), m_db->path());
-
-    m_dialogs = std::make_unique<ScriptedResponder>();
-    m_useDialogs = std::make_unique<ScopedDialogResponder>(m_dialogs.get());
-    m_channel = std::make_unique<messTes::HostChannel>(QDBusConnection(QStringLiteral("no-bus")));
-    m_form = std::make_unique<TForm1>(QStringList{"folianto", LaunchCheck::LaunchToken(), "anowak"}, m_channel.get());
-    QCOMPARE(m_form->FormCreate(), TForm1::StartResult::Running);
-    m_chooser = new ScriptedChooser(m_form.get());
+    m_window = std::make_unique<StartedWindow>(m_db->path(), QStringLiteral("anowak"));
+    QCOMPARE(m_window->started, TForm1::StartResult::Running);
+    m_form = m_window->form.get();
+    m_dialogs = &m_window->dialogs;
+    m_chooser = new ScriptedChooser(m_form);
     m_form->setSchemaGroupChooser(m_chooser);
 }
 
 void TestTemplateWiring::cleanup()
 {
-    m_form.reset();
-    m_channel.reset();
-    m_useDialogs.reset();
-    m_dialogs.reset();
+    m_window.reset();
     m_db.reset();
 }
 
