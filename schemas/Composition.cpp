@@ -3,6 +3,7 @@
 #include "editor/RichEdit.h"
 #include "store/Blob.h"
 #include "store/Tables.h"
+#include "store/TextUtils.h"
 #include "store/mojeDB.h"
 
 #include <QTextCursor>

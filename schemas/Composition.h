@@ -61,8 +61,6 @@ struct CompositionResult {
     bool complete = true;          // false when a failed read ended the run early
 };
 
-// The character that marks a numbered snippet's first line.
-inline constexpr QChar SectionSign{0x00A7};
 
 // Appends the snippets of these keys, in order, to the end of document,
 // which the caller has emptied. Edits made here are kept out of the

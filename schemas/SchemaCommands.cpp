@@ -5,6 +5,7 @@
 #include "schemas/SchemaListBox.h"
 #include "schemas/SchemaQueries.h"
 #include "schemas/SchemaSave.h"
+#include "store/Tables.h"
 #include "store/mojeDB.h"
 #include "ui/TNVXComboBox.h"
 #include "ui/mojeDialog.h"
@@ -12,7 +13,6 @@
 #include <QAction>
 
 namespace {
-constexpr int kNameLength = 80;
 constexpr double kNoticeSeconds = 0.5;
 const QString kNoSchemaChosen = QStringLiteral("Nie wybrano schematu");
 } // namespace
@@ -44,7 +44,7 @@ void SchemaCommands::enableSelectors(bool enabled)
 void SchemaCommands::ZapamitajjakonowySchematClick()
 {
     QString name;
-    AskForText(QStringLiteral("Nazwa schematu: "), QString(), kNameLength, name);
+    AskForText(QStringLiteral("Nazwa schematu: "), QString(), NameLength, name);
     if (name.isEmpty())
         return;
     const NewSchema created = InsertSchema(name, SchemaListText(m_composer->LBSchem->keys()), userId());
@@ -111,7 +111,7 @@ void SchemaCommands::ZmienazweSchematuClick()
     if (chosen.key.isEmpty())
         WarnAndAbort(kNoSchemaChosen);
     QString name;
-    AskForText(QStringLiteral("Nowa nazwa schematu:"), chosen.title, kNameLength, name);
+    AskForText(QStringLiteral("Nowa nazwa schematu:"), chosen.title, NameLength, name);
     if (name.trimmed().isEmpty())
         return;
     CommitIfActive();

@@ -4,32 +4,20 @@
 #include "store/TextUtils.h"
 #include "store/mojeDB.h"
 
-namespace {
-
-KeyedEntries entriesOf(Query &q, const char *title, const char *key)
-{
-    KeyedEntries entries;
-    for (q.first(); !q.eof(); q.next())
-        entries << KeyedEntry{FieldText(q.fieldByName(QLatin1String(title))), FieldText(q.fieldByName(QLatin1String(key)))};
-    return entries;
-}
-
-} // namespace
-
 KeyedEntries SchemaGroupEntries()
 {
     CommitOnScopeExit commit;
     QueryPtr q = OpenQuery(QString::fromLatin1(Sql::AllSchemaGroups));
-    return entriesOf(*q, "grupa", "gid");
+    return KeyedEntriesOf(*q, QStringLiteral("grupa"), QStringLiteral("gid"));
 }
 
 KeyedEntries SchemaSelectorEntries(const QString &groupKey)
 {
     CommitOnScopeExit commit;
     // The key travels as a parameter, never inside the statement's text.
-    QueryPtr q = groupKey.isEmpty() ? OpenQuery(QString::fromLatin1(Sql::SchemaTitles))
+    QueryPtr q = groupKey.isEmpty() ? OpenQuery(QString::fromLatin1(Sql::AllSchemas))
                                     : OpenQuery(QString::fromLatin1(Sql::SchemaTitlesOfGroup), {groupKey});
-    return entriesOf(*q, "tytul", "gid");
+    return KeyedEntriesOf(*q, QStringLiteral("tytul"), QStringLiteral("gid"));
 }
 
 QString GroupOfSchema(const QString &schemaKey)

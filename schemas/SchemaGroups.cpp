@@ -2,6 +2,7 @@
 
 #include "schemas/SchemaGroupQueries.h"
 #include "schemas/UnitGrupySchem.h"
+#include "store/Tables.h"
 #include "store/mojeDB.h"
 #include "ui/GroupPrompt.h"
 #include "ui/TNVXComboBox.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 
 namespace {
-constexpr int kNameLength = 80;
 const QString kNoGroupChosen = QStringLiteral("Nie wybrano grupy schematów");
 } // namespace
 
@@ -75,14 +75,6 @@ void SchemaGroups::LoadSchemaGroupChoices()
     choices->RememberItems();
 }
 
-void SchemaGroups::ClearFilter()
-{
-    SchemaGroupGid.clear();
-    SchemaGroupName.clear();
-    m_filterShown = false;
-    showFilter();
-}
-
 void SchemaGroups::WybierajzwszystkichSchem1Click()
 {
     showFilter();
@@ -114,7 +106,7 @@ void SchemaGroups::ZmienazweGrupySchemClick()
     if (SchemaGroupGid.isEmpty())
         WarnAndAbort(kNoGroupChosen);
     QString name;
-    AskForText(QStringLiteral("Nowa nazwa grupy schematów"), SchemaGroupName, kNameLength, name);
+    AskForText(QStringLiteral("Nowa nazwa grupy schematów"), SchemaGroupName, NameLength, name);
     if (name.isEmpty() || name == SchemaGroupName)
         return;
     CommitIfActive();

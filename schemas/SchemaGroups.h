@@ -43,7 +43,6 @@ public slots:
     // selector are not touched.
     void LoadSchemaSelector();
     void LoadSchemaGroupChoices();
-    void ClearFilter();
 
     void WybierajzwszystkichSchem1Click();
     void WybierajzgrupySchem1Click();

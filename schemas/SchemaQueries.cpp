@@ -42,12 +42,8 @@ QByteArray storedContent(const Query &q)
 
 KeyedEntries AllSchemaEntries()
 {
-    KeyedEntries entries;
     QueryPtr q = OpenQuery(QString::fromLatin1(Sql::AllSchemas));
-    for (q->first(); !q->eof(); q->next())
-        entries << KeyedEntry{FieldText(q->fieldByName(QStringLiteral("tytul"))),
-                              FieldText(q->fieldByName(QStringLiteral("gid")))};
-    return entries;
+    return KeyedEntriesOf(*q, QStringLiteral("tytul"), QStringLiteral("gid"));
 }
 
 QStringList SplitSchemaContent(const QByteArray &content)

@@ -12,16 +12,6 @@ namespace {
 
 QString failureText(const StoreError &e) { return QStringLiteral("Błąd") + u':' + u'\r' + e.text(); }
 
-// After a failure the transaction's work goes; a rollback that fails too
-// (the connection is gone) adds nothing the user needs to hear.
-void rollbackQuietly()
-{
-    try {
-        RollbackIfActive();
-    } catch (const StoreError &) {
-    }
-}
-
 // One attempt in a fresh transaction. Row conflicts go to the caller, which
 // may try again; any other failure is shown here.
 SchemaSave saveOnce(const QString &schemaKey, const QByteArray &listText, const QString &userId,
@@ -70,17 +60,14 @@ NewSchema InsertSchema(const QString &title, const QByteArray &listText, const Q
     NewSchema result;
     const QString key = NewGid() + QStringLiteral("DS");
     try {
-        CommitIfActive();
-        QueryPtr insert = PrepareInsert(QString::fromLatin1(Sql::SchemasTable));
-        insert->param(QStringLiteral("tytul")).setValue(title);
-        insert->param(QStringLiteral("gid")).setValue(key);
-        insert->param(QStringLiteral("gida")).setValue(userId);
-        insert->param(QStringLiteral("gidg")).setValue(QStringLiteral(" "));
-        BindCompressedText(listText, insert->param(QStringLiteral("schemat")));
-        insert->execute();
-        CommitIfActive();
+        InsertRow(QString::fromLatin1(Sql::SchemasTable), [&](Query &insert) {
+            insert.param(QStringLiteral("tytul")).setValue(title);
+            insert.param(QStringLiteral("gid")).setValue(key);
+            insert.param(QStringLiteral("gida")).setValue(userId);
+            insert.param(QStringLiteral("gidg")).setValue(QStringLiteral(" "));
+            BindCompressedText(listText, insert.param(QStringLiteral("schemat")));
+        });
     } catch (const StoreError &e) {
-        rollbackQuietly();
         result.error = e.text();
         return result;
     }
@@ -100,7 +87,7 @@ SchemaSave SaveSchemaList(const QString &schemaKey, const QByteArray &listText, 
             CommitIfActive();
             return saveOnce(schemaKey, listText, userId, expected);
         } catch (const StoreError &e) {
-            rollbackQuietly();
+            RollbackIfActive();
             if (attempt == 0 && IsRowConflict(e))
                 continue;
             busy.restore();

@@ -67,7 +67,7 @@ void SnippetCommands::ZapamitajjakonowyWycinekClick()
     const QString proposal =
         snippettext::ProposedName(*m_document->document(), m_document->selStart(), m_document->selLength());
     QString name;
-    AskForText(QStringLiteral("nazwa wycinka: "), proposal, snippettext::MaxTitleLength, name);
+    AskForText(QStringLiteral("nazwa wycinka: "), proposal, NameLength, name);
     // A title of blanks would be stored empty: a row nobody can read.
     if (name.trimmed().isEmpty())
         return;
@@ -101,7 +101,7 @@ void SnippetCommands::ZmienazweWycinkaClick()
     if (entry.key.isEmpty())
         WarnAndAbort(QStringLiteral("Nie wskazano wycinka"));
     QString answer;
-    AskForText(QStringLiteral("Nowa nazwa wycinka:"), entry.title, snippettext::MaxTitleLength, answer);
+    AskForText(QStringLiteral("Nowa nazwa wycinka:"), entry.title, NameLength, answer);
     const QString title = snippettext::StoredTitle(answer);
     if (title.isEmpty())
         return;

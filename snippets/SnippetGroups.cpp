@@ -3,14 +3,11 @@
 #include "snippets/SnippetGroupQueries.h"
 #include "snippets/SnippetLibrary.h"
 #include "snippets/SnippetListBox.h"
+#include "store/Tables.h"
 #include "store/mojeDB.h"
 #include "ui/GroupPrompt.h"
 #include "ui/TNVXComboBox.h"
 #include "ui/mojeDialog.h"
-
-namespace {
-constexpr int kNameLength = 80;
-} // namespace
 
 SnippetGroups::SnippetGroups(SnippetLibrary *library) : QObject(library), m_library(library)
 {
@@ -52,7 +49,7 @@ void SnippetGroups::ZmienazweGrupyClick()
                   + QStringLiteral("(wycinki które należą do tej grupy będą nadal do niej przypisane)")))
         return;
     QString name;
-    AskForText(QStringLiteral("Nowa nazwa grupy: "), current, kNameLength, name);
+    AskForText(QStringLiteral("Nowa nazwa grupy: "), current, NameLength, name);
     if (name.trimmed().isEmpty() || name == current)
         return;
     CommitIfActive();

@@ -9,18 +9,15 @@
 KeyedEntries SelectorEntries(BrowseMode mode)
 {
     CommitOnScopeExit commit;
+    if (mode == BrowseMode::BySchema)
+        return KeyedEntriesOf(*OpenQuery(QString::fromLatin1(Sql::AllSchemas)), QStringLiteral("tytul"),
+                              QStringLiteral("gid"));
     KeyedEntries entries;
-    const bool byGroup = mode == BrowseMode::ByGroup;
-    QueryPtr q = OpenQuery(QString::fromLatin1(byGroup ? Sql::AllSnippetGroups : Sql::SchemaTitlesForSnippets));
+    QueryPtr q = OpenQuery(QString::fromLatin1(Sql::AllSnippetGroups));
     for (q->first(); !q->eof(); q->next()) {
-        if (byGroup) {
-            // Group keys may have been stored padded; the snippets name them bare.
-            entries << KeyedEntry{FieldText(q->fieldByName(QStringLiteral("grupa"))),
-                                  q->fieldByName(QStringLiteral("gid")).asString().trimmed()};
-        } else {
-            entries << KeyedEntry{FieldText(q->fieldByName(QStringLiteral("tytul"))),
-                                  FieldText(q->fieldByName(QStringLiteral("gid")))};
-        }
+        // Group keys may have been stored padded; the snippets name them bare.
+        entries << KeyedEntry{FieldText(q->fieldByName(QStringLiteral("grupa"))),
+                              q->fieldByName(QStringLiteral("gid")).asString().trimmed()};
     }
     return entries;
 }
@@ -28,14 +25,7 @@ KeyedEntries SelectorEntries(BrowseMode mode)
 namespace {
 
 // A snippet entry for every row of a query that reads tytul and gid.
-KeyedEntries titledEntries(Query &q)
-{
-    KeyedEntries entries;
-    for (q.first(); !q.eof(); q.next())
-        entries << KeyedEntry{FieldText(q.fieldByName(QStringLiteral("tytul"))),
-                              FieldText(q.fieldByName(QStringLiteral("gid")))};
-    return entries;
-}
+KeyedEntries titledEntries(Query &q) { return KeyedEntriesOf(q, QStringLiteral("tytul"), QStringLiteral("gid")); }
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "snippets/SnippetLibrary.h"
 #include "snippets/SnippetListBox.h"
 #include "snippets/SnippetText.h"
+#include "store/Tables.h"
 #include "ui/KeyedListBox.h"
 #include "ui/TNVXComboBox.h"
 #include "ui/mojeDialog.h"
@@ -14,7 +15,7 @@
 void SnippetCommands::Znajdwycinek1Click()
 {
     QString fragment;
-    AskForText(QStringLiteral("Fragment nazwy wycinka:"), QString(), snippettext::MaxTitleLength, fragment);
+    AskForText(QStringLiteral("Fragment nazwy wycinka:"), QString(), NameLength, fragment);
     if (fragment.trimmed().isEmpty())
         return;
     // The found snippets come from any schema or group: no selector entry

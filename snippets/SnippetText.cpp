@@ -4,6 +4,8 @@
 #include "editor/RichTextOps.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfWriter.h"
+#include "store/Tables.h"
+#include "store/TextUtils.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -13,7 +15,7 @@ namespace snippettext {
 
 bool IsHeadingLine(const QString &line)
 {
-    return !line.isEmpty() && line.front() == SectionMark;
+    return !line.isEmpty() && line.front() == SectionSign;
 }
 
 void ApplySectionRule(QTextDocument &document)
@@ -54,7 +56,7 @@ QString CleanName(const QString &text)
 
 QString StoredTitle(const QString &name)
 {
-    return name.left(MaxTitleLength).trimmed();
+    return name.left(NameLength).trimmed();
 }
 
 QString JoinedLinesName(const QString &first, const QString &second)
@@ -68,7 +70,7 @@ QString ProposedName(const QTextDocument &document, int start, int length)
     const int b = richtext::lineFromChar(document, start + length);
     const QString first = richtext::lineText(document, a);
     const QString name = a < b ? JoinedLinesName(first, richtext::lineText(document, a + 1)) : CleanName(first);
-    return name.left(MaxTitleLength);
+    return name.left(NameLength);
 }
 
 QList<Piece> HeadingPieces(const QTextDocument &document)

@@ -14,10 +14,6 @@ class QTextDocument;
 
 namespace snippettext {
 
-// The mark that opens a numbered snippet's first line.
-inline constexpr QChar SectionMark{0x00A7};
-// The longest title a snippet has.
-inline constexpr int MaxTitleLength = 80;
 
 // True for a line that is not empty and begins with the mark.
 bool IsHeadingLine(const QString &line);

@@ -14,6 +14,9 @@ QStringList TableDefinitions();
 // The connection to it is closed again. Throws StoreError.
 void CreateDatabaseFile(const QString &fileName, const QString &userName, const QString &password);
 
+// The longest snippet or schema title and group name the tables hold.
+inline constexpr int NameLength = 80;
+
 namespace Sql {
 
 // Snippets (KD_WYCINKI).
@@ -48,8 +51,6 @@ inline constexpr char SnippetKeysOfList[] = "select gid from KD_WYCINKI where GI
 // Both selectors list titles and keys only: the key lists (SCHEMAT) stay in
 // the database until a schema is chosen.
 inline constexpr char AllSchemas[] = "select tytul, gid from kd_schematy";
-inline constexpr char SchemaTitlesForSnippets[] = "select tytul, gid from KD_schematy";
-inline constexpr char SchemaTitles[] = "select tytul, gid from KD_SCHEMATY";
 // The schema-group filter; bind the group key to :gidg.
 inline constexpr char SchemaTitlesOfGroup[] = "select tytul, gid from KD_SCHEMATY where gidG=:gidg";
 // The title comes along to name the schema when its list cannot be read.

@@ -13,6 +13,8 @@
 // Between the display text and the key in every list entry. It has no CP1250
 // byte, so it can never be part of a stored title.
 inline constexpr QChar KeySeparator{0x00FF};
+// The character that opens a numbered snippet's first line ("§").
+inline constexpr QChar SectionSign{0x00A7};
 
 // The process-wide format conventions, used wherever numbers and dates become
 // text (or text becomes them) without an explicit format.

@@ -334,6 +334,20 @@ QueryPtr PrepareInsert(const QString &table)
     return query;
 }
 
+void InsertRow(const QString &table, const std::function<void(Query &)> &setValues)
+{
+    try {
+        CommitIfActive();
+        QueryPtr insert = PrepareInsert(table);
+        setValues(*insert);
+        insert->execute();
+        CommitIfActive();
+    } catch (const StoreError &) {
+        RollbackIfActive();
+        throw;
+    }
+}
+
 QString FieldText(const Field &field)
 {
     if (field.isNull())

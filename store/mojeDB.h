@@ -90,6 +90,11 @@ bool ExecStatement(const QString &text);
 // An unopened insert of every column of table, parameters named and typed
 // like the columns. Errors throw StoreError.
 QueryPtr PrepareInsert(const QString &table);
+// One new row of table in a transaction of its own: commits what the shared
+// transaction held, prepares the insert, lets setValues fill its parameters,
+// executes and commits. On failure the transaction is rolled back and the
+// StoreError thrown on; nothing is stored then.
+void InsertRow(const QString &table, const std::function<void(Query &)> &setValues);
 
 bool CommitIfActive();
 // Never throws: on a dead connection the attachment is forgotten (the next

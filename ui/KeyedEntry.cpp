@@ -1,5 +1,6 @@
 #include "ui/KeyedEntry.h"
 
+#include "store/mojeDB.h"
 #include "store/TextUtils.h"
 
 #include <QCollator>
@@ -23,6 +24,14 @@ QStringList KeysOf(const KeyedEntries &entries)
     for (const KeyedEntry &e : entries)
         keys << e.key;
     return keys;
+}
+
+KeyedEntries KeyedEntriesOf(Query &rows, const QString &titleColumn, const QString &keyColumn)
+{
+    KeyedEntries entries;
+    for (rows.first(); !rows.eof(); rows.next())
+        entries << KeyedEntry{FieldText(rows.fieldByName(titleColumn)), FieldText(rows.fieldByName(keyColumn))};
+    return entries;
 }
 
 namespace {

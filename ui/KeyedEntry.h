@@ -44,6 +44,11 @@ Q_DECLARE_METATYPE(KeyedEntry)
 // The keys of entries, in their order.
 QStringList KeysOf(const KeyedEntries &entries);
 
+class Query;
+// One entry for every row of an open query: the title and the key are the
+// display texts of the two columns (trailing blanks dropped).
+KeyedEntries KeyedEntriesOf(Query &rows, const QString &titleColumn, const QString &keyColumn);
+
 // True when a sorts before b.
 bool KeyedEntryLess(const KeyedEntry &a, const KeyedEntry &b);
 void SortKeyedEntries(KeyedEntries &entries);

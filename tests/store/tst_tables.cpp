@@ -97,7 +97,7 @@ void TestTables::selects_data()
         QTest::newRow(s) << QString(s) << QVariantList{"K1DW"};
     QTest::newRow("search") << QString(Sql::SnippetTitleSearch) << QVariantList{Sql::TitleSearchPattern("x")};
     QTest::newRow("in group") << QString(Sql::SnippetInGroup) << QVariantList{"G1", "K1DW"};
-    for (const char *s : {Sql::AllSchemas, Sql::SchemaTitlesForSnippets, Sql::SchemaTitles, Sql::AllSnippetGroups,
+    for (const char *s : {Sql::AllSchemas, Sql::AllSnippetGroups,
                           Sql::AllSchemaGroups, Sql::SchemaRights})
         QTest::newRow(s) << QString(s) << QVariantList{};
     QTest::newRow("schemas of group") << QString(Sql::SchemaTitlesOfGroup) << QVariantList{"G1"};
