@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -20,7 +19,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
-#include <algorithm>
+#include <optional>
 
 using namespace richtext;
 
@@ -294,39 +293,6 @@ void RichEdit::appendRtf(const QByteArray &data)
     cursor.endEditBlock();
 }
 
-namespace {
-
-// Text files made on this desktop are UTF-8, the older clients' ones CP1250.
-// Bytes that decode as UTF-8 and hold a non-ASCII character are taken as
-// UTF-8: CP1250 text with Polish letters practically never decodes so.
-bool isUtf8Text(const QByteArray &data)
-{
-    if (data.startsWith("\xEF\xBB\xBF"))
-        return true;
-    const bool ascii = std::all_of(data.begin(), data.end(), [](char c) { return uchar(c) < 0x80; });
-    if (ascii)
-        return false;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(data);
-    return !text.isEmpty() && !decoder.hasError();
-}
-
-// Paragraph ends as in a CP1250 text; characters the document uses for its
-// own structure cannot come from a file.
-QString plainParagraphs(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (QChar &c : text) {
-        const char16_t u = c.unicode();
-        if (u == 0xFDD0 || u == 0xFDD1 || u == 0xFFFC || u == 0x2029)
-            c = QChar(QChar::ReplacementCharacter);
-    }
-    return text;
-}
-
-} // namespace
-
 RichEditError RichEditError::cannotRead(const QString &fileName, const QString &reason)
 {
     return RichEditError(QStringLiteral("Nie można odczytać pliku „%1”.\n%2")
@@ -347,10 +313,12 @@ void RichEdit::loadFromFile(const QString &fileName)
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw RichEditError::cannotRead(fileName, file.errorString());
-    if (!rtf::looksLikeRtf(data) && looksLikePlainText(data) && isUtf8Text(data)) {
-        const QString text = plainParagraphs(QString::fromUtf8(data));
-        replaceContent([&](QTextCursor &cursor) { cursor.insertText(text); });
-        return;
+    // Text files made on this desktop are UTF-8, the older clients' ones CP1250.
+    if (!rtf::looksLikeRtf(data) && looksLikePlainText(data)) {
+        if (const std::optional<QString> text = rtf::decodeUtf8Text(data)) {
+            replaceContent([&](QTextCursor &cursor) { rtf::insertPlainText(*text, cursor); });
+            return;
+        }
     }
     loadRtf(data);
 }
