@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <memory>
 #include <optional>
 
 using namespace richtext;
@@ -253,27 +254,35 @@ void RichEdit::insertBytes(const QByteArray &data, QTextCursor &cursor)
 
 void RichEdit::loadRtf(const QByteArray &data)
 {
-    if (!data.isEmpty() && !rtf::looksLikeRtf(data) && !looksLikePlainText(data))
-        throw RichEditError(QString::fromLatin1(LoadFailedText));
     replaceContent([&](QTextCursor &cursor) { insertBytes(data, cursor); });
 }
 
+// The content is read into a new document set up like the current one, and
+// that document takes the current one's place only when the reading worked:
+// bytes that cannot be read leave the user's text and undo history alone,
+// and the bytes are read only once.
 void RichEdit::replaceContent(const std::function<void(QTextCursor &)> &insert)
 {
-    QTextDocument *doc = document();
-    doc->setUndoRedoEnabled(false);
-    clear();
-    QTextCursor cursor(doc);
-    try {
-        insert(cursor);
-    } catch (...) {
-        doc->setUndoRedoEnabled(true);
-        throw;
-    }
-    doc->setUndoRedoEnabled(true);
-    doc->setModified(false);
-    QTextCursor start(doc);
-    setTextCursor(start);
+    QTextDocument *current = document();
+    auto fresh = std::make_unique<QTextDocument>();
+    fresh->setDefaultFont(current->defaultFont());
+    fresh->setDefaultTextOption(current->defaultTextOption()); // tab stop distance, wrapping
+    fresh->setDocumentMargin(current->documentMargin());
+    fresh->setIndentWidth(current->indentWidth());
+    fresh->setUseDesignMetrics(current->useDesignMetrics());
+    fresh->setUndoRedoEnabled(false);
+    QTextCursor cursor(fresh.get());
+    insert(cursor);
+    fresh->setUndoRedoEnabled(true);
+    fresh->setModified(false);
+    fresh->setParent(this);
+    // The first document belongs to QTextEdit, which deletes it; later ones
+    // are ours.
+    const bool ours = current->parent() == this;
+    setDocument(fresh.release());
+    if (ours)
+        delete current;
+    setTextCursor(QTextCursor(document()));
 }
 
 void RichEdit::appendRtf(const QByteArray &data)

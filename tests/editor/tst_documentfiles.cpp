@@ -199,6 +199,8 @@ void TestDocumentFiles::unreadableFileLeavesTheDocument_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("binary") << "obraz.rtf" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
                             << "Failed to Load Stream";
+    QTest::newRow("RTF that gives nothing") << "pusty.rtf" << QByteArray("{\\rtf1 {")
+                                            << "Failed to Load Stream";
     QTest::newRow("gone since it was chosen") << "brak.rtf" << QByteArray()
                                               << "Nie można odczytać pliku „%1”.";
 }
@@ -211,6 +213,7 @@ void TestDocumentFiles::unreadableFileLeavesTheDocument()
     m_fake.fileName = m_dir->filePath(name);
     if (!bytes.isEmpty())
         writeFile(m_fake.fileName, bytes);
+    m_editor->replaceSelection(QStringLiteral("Poprawka "));
     const QStringList before = testsupport::summary(*m_editor->document());
     QSignalSpy loaded(m_files, &DocumentFiles::documentLoaded);
     m_files->ToolButton1Click();
@@ -221,6 +224,8 @@ void TestDocumentFiles::unreadableFileLeavesTheDocument()
     QVERIFY2(m_dialogs.shown().first().text.startsWith(message),
              qPrintable(m_dialogs.shown().first().text));
     QCOMPARE(testsupport::summary(*m_editor->document()), before);
+    QVERIFY(m_editor->isModified());
+    QVERIFY(m_editor->document()->isUndoAvailable()); // the user's edit can still be undone
     QCOMPARE(loaded.count(), 0);
 }
 
