@@ -13,6 +13,7 @@
 #include "app/messTes.h"
 #include "editor/DateCommands.h"
 #include "editor/DocumentFiles.h"
+#include "editor/FontList.h"
 #include "editor/FormatActions.h"
 #include "editor/FormatToolBar.h"
 #include "editor/RichEdit.h"
@@ -196,7 +197,7 @@ TForm1::StartResult TForm1::FormCreate()
         // its start indents.
         m_dates->CaptionItems(QDateTime::currentDateTime(), QLocale::system());
         m_ruler->SetStartIndents();
-        FormatActions::FillFontList(m_toolBar->fontList());
+        FontList::Fill(m_toolBar->fontList());
 
         m_channel->NotifyHost(QLatin1String(messTes::HostNotifyMessage), messTes::StateStarted);
     } catch (...) {

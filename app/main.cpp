@@ -2,13 +2,11 @@
 // failure reporter, the user's data folders, the main window and its
 // start-up, the schema-group chooser, then the event loop.
 
-#include "app/QtTranslations.h"
+#include "app/ProgramStart.h"
 #include "app/Unit1.h"
 #include "app/messTes.h"
-#include "app/mojeInstal.h"
 #include "schemas/UnitGrupySchem.h"
 #include "store/mojeDB.h"
-#include "ui/DialogResponder.h"
 #include "ui/FoliantoApplication.h"
 
 #include <QDBusConnection>
@@ -16,14 +14,7 @@
 int main(int argc, char **argv)
 {
     FoliantoApplication app(argc, argv);
-    // The application title is what plain message boxes show in their title
-    // bar. Set as the application name, not the display name, so that the
-    // window manager shows the main window's caption unchanged.
-    QCoreApplication::setApplicationName(QStringLiteral("Norvex   Vellumar"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(FOLIANTO_VERSION_TEXT));
-    InstallDialogFailureReporter();
-    mojeInstal::Start();
-    Unit1::InstallQtTranslations(app);
+    Unit1::StartApplication(app);
 
     messTes::HostChannel channel(QDBusConnection::sessionBus());
     TForm1 form(QCoreApplication::arguments(), &channel);

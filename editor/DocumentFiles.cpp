@@ -2,14 +2,25 @@
 
 #include "editor/FileDialogs.h"
 #include "editor/RichEdit.h"
+#include "editor/RichTextOps.h"
+#include "editor/rtf/TabLeaderPainter.h"
 #include "ui/mojeDialog.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPageLayout>
+#include <QPageRanges>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTextDocument>
+#include <QTextFrame>
+
+#include <memory>
 
 DocumentFiles::DocumentFiles(RichEdit *editor, QWidget *owner, QObject *parent)
     : QObject(parent), m_editor(editor), m_owner(owner),
@@ -52,10 +63,83 @@ void DocumentFiles::Zapiszjako1Click()
     withFile(fileName, [&] { m_editor->saveToFile(fileName); });
 }
 
+namespace {
+
+// Text laid out without a paint device, as the editor's is, is measured at
+// the primary screen's logical resolution.
+QSizeF layoutDpi()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        return QSizeF(qRound(screen->logicalDotsPerInchX()), qRound(screen->logicalDotsPerInchY()));
+    return QSizeF(richtext::DocumentDpi, richtext::DocumentDpi);
+}
+
+// One page of a paginated document: view is the page's rectangle in the
+// document, scale takes the document's units to the device's.
+void drawPage(QPainter &painter, const QTextDocument &doc, const QRectF &view, QSizeF scale)
+{
+    painter.save();
+    painter.scale(scale.width(), scale.height());
+    painter.translate(0, -view.top());
+    painter.setClipRect(view);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = view;
+    context.palette.setColor(QPalette::Text, Qt::black); // paper is white whatever the desktop's colours
+    doc.documentLayout()->draw(&painter, context);
+    rtf::paintTabLeaders(painter, doc, view, {Qt::black, Qt::black, 0, 0});
+    painter.restore();
+}
+
+// The page number, right-aligned to the text's right edge, just below its
+// bottom margin; in device coordinates.
+void drawPageNumber(QPainter &painter, const QTextDocument &doc, int number, QPointF where)
+{
+    painter.setFont(doc.defaultFont());
+    const QString text = QString::number(number);
+    painter.drawText(QPointF(where.x() - painter.fontMetrics().horizontalAdvance(text), where.y()), text);
+}
+
+} // namespace
+
+// The pages show the document as the editor does: a copy is laid out in the
+// editor's own units (where its tab stops and bar tabs are kept) on pages of
+// the device's printable size with 2 cm margins, and each page is drawn
+// through a painter scaled to the device, the tab leaders over it.
 void DocumentFiles::PrintDocument(const RichEdit &editor, QPagedPaintDevice &device)
 {
-    // The document is laid out on the pages as a copy: the editor keeps its own layout.
-    editor.document()->print(&device);
+    QPainter painter(&device);
+    if (!painter.isActive())
+        return;
+    const std::unique_ptr<QTextDocument> doc(editor.document()->clone());
+    const QSizeF dpi = layoutDpi();
+    const qreal scaleX = device.logicalDpiX() / dpi.width();
+    const qreal scaleY = device.logicalDpiY() / dpi.height();
+    const QSizeF page(device.width() / scaleX, device.height() / scaleY);
+    const qreal marginX = 2 / 2.54 * dpi.width();
+    const qreal marginY = 2 / 2.54 * dpi.height();
+    QTextFrameFormat frame = doc->rootFrame()->frameFormat();
+    frame.setLeftMargin(marginX);
+    frame.setRightMargin(marginX);
+    frame.setTopMargin(marginY);
+    frame.setBottomMargin(marginY);
+    doc->rootFrame()->setFrameFormat(frame);
+    doc->setPageSize(page);
+
+    const QFontMetricsF numberFont(doc->defaultFont(), &device);
+    const QPointF numberAt((page.width() - marginX) * scaleX,
+                           (page.height() - marginY) * scaleY + numberFont.ascent() + 5 * device.logicalDpiY() / 72.0);
+    const QPageRanges ranges = device.pageRanges();
+    bool first = true;
+    for (int number = 1; number <= doc->pageCount(); ++number) {
+        if (!ranges.isEmpty() && !ranges.contains(number))
+            continue;
+        if (!first && !device.newPage())
+            return;
+        first = false;
+        drawPage(painter, *doc, QRectF(0, (number - 1) * page.height(), page.width(), page.height()),
+                 QSizeF(scaleX, scaleY));
+        drawPageNumber(painter, *doc, number, numberAt);
+    }
 }
 
 void DocumentFiles::Drukuj1Click()

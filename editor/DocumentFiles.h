@@ -28,7 +28,10 @@ public:
     // brings back the real dialogs. Not owned.
     void setDialogs(DocumentFileDialogs *dialogs);
 
-    // Lays the document out on A4 pages of the device and draws it there.
+    // Draws the document on the device's pages as the editor shows it, tab
+    // leaders included: 2 cm margins inside the printable area, the page
+    // number at the bottom right; only the device's page ranges when it has
+    // any.
     static void PrintDocument(const RichEdit &editor, QPagedPaintDevice &device);
     // Writes the document as a PDF file (A4, fonts embedded, text searchable).
     // Throws RichEditError with a Polish message when it cannot.

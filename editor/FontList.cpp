@@ -1,6 +1,7 @@
 #include "editor/FontList.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QFontDatabase>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -44,6 +45,21 @@ bool matchedStrongly(FcPattern *request, FcPattern *match)
     }
 }
 
+bool askFontconfig(const QString &family)
+{
+    if (family.trimmed().isEmpty() || !FcInit())
+        return false;
+    const QByteArray name = family.toUtf8();
+    Pattern request(FcPatternCreate());
+    if (!request || !FcPatternAddString(request.get(), FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData())))
+        return false;
+    FcConfigSubstitute(nullptr, request.get(), FcMatchPattern);
+    FcDefaultSubstitute(request.get());
+    FcResult result = FcResultNoMatch;
+    Pattern match(FcFontMatch(nullptr, request.get(), &result));
+    return match && result == FcResultMatch && matchedStrongly(request.get(), match.get());
+}
+
 } // namespace
 
 QStringList InstalledFamilies()
@@ -65,17 +81,17 @@ QStringList InstalledFamilies()
 
 bool IsAvailable(const QString &family)
 {
-    if (family.trimmed().isEmpty() || !FcInit())
-        return false;
-    const QByteArray name = family.toUtf8();
-    Pattern request(FcPatternCreate());
-    if (!request || !FcPatternAddString(request.get(), FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData())))
-        return false;
-    FcConfigSubstitute(nullptr, request.get(), FcMatchPattern);
-    FcDefaultSubstitute(request.get());
-    FcResult result = FcResultNoMatch;
-    Pattern match(FcFontMatch(nullptr, request.get(), &result));
-    return match && result == FcResultMatch && matchedStrongly(request.get(), match.get());
+    // The toolbar asks after every key release and click in text whose font
+    // the list lacks: fontconfig's answer is kept for the run, per name
+    // (fontconfig ignores case in family names).
+    static QHash<QString, bool> answers;
+    const QString key = family.toCaseFolded();
+    const auto known = answers.constFind(key);
+    if (known != answers.constEnd())
+        return *known;
+    const bool available = askFontconfig(family);
+    answers.insert(key, available);
+    return available;
 }
 
 void Fill(QComboBox *list)

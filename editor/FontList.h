@@ -16,7 +16,7 @@ QStringList InstalledFamilies();
 
 // True when text asked for in that family is drawn with that family or with
 // a font that fontconfig names as its stand-in; false when it falls back to
-// the general default font.
+// the general default font. Each name is asked of fontconfig once a run.
 bool IsAvailable(const QString &family);
 
 // Fills the list with the installed families; no entry selected.

@@ -36,11 +36,6 @@ richtext::CharAttributes FormatActions::StartFormat()
     return start;
 }
 
-void FormatActions::FillFontList(QComboBox *fontList)
-{
-    FontList::Fill(fontList);
-}
-
 QAction *FormatActions::button(const char *name) const
 {
     return m_toolBar->button(QLatin1String(name));

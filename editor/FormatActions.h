@@ -10,7 +10,6 @@
 
 class FormatToolBar;
 class QAction;
-class QComboBox;
 class RichEdit;
 class Ruler;
 
@@ -28,9 +27,6 @@ public:
     // first copy it is the main window's small font: 8 points, 11 pixels.
     richtext::CharAttributes formatHolder() const { return m_holder; }
     static richtext::CharAttributes StartFormat();
-
-    // Fills the font list with the installed font families, each once, sorted.
-    static void FillFontList(QComboBox *fontList);
 
 public slots:
     void Cofnij1Click();

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -20,7 +19,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
-#include <algorithm>
+#include <memory>
+#include <optional>
 
 using namespace richtext;
 
@@ -254,27 +254,35 @@ void RichEdit::insertBytes(const QByteArray &data, QTextCursor &cursor)
 
 void RichEdit::loadRtf(const QByteArray &data)
 {
-    if (!data.isEmpty() && !rtf::looksLikeRtf(data) && !looksLikePlainText(data))
-        throw RichEditError(QString::fromLatin1(LoadFailedText));
     replaceContent([&](QTextCursor &cursor) { insertBytes(data, cursor); });
 }
 
+// The content is read into a new document set up like the current one, and
+// that document takes the current one's place only when the reading worked:
+// bytes that cannot be read leave the user's text and undo history alone,
+// and the bytes are read only once.
 void RichEdit::replaceContent(const std::function<void(QTextCursor &)> &insert)
 {
-    QTextDocument *doc = document();
-    doc->setUndoRedoEnabled(false);
-    clear();
-    QTextCursor cursor(doc);
-    try {
-        insert(cursor);
-    } catch (...) {
-        doc->setUndoRedoEnabled(true);
-        throw;
-    }
-    doc->setUndoRedoEnabled(true);
-    doc->setModified(false);
-    QTextCursor start(doc);
-    setTextCursor(start);
+    QTextDocument *current = document();
+    auto fresh = std::make_unique<QTextDocument>();
+    fresh->setDefaultFont(current->defaultFont());
+    fresh->setDefaultTextOption(current->defaultTextOption()); // tab stop distance, wrapping
+    fresh->setDocumentMargin(current->documentMargin());
+    fresh->setIndentWidth(current->indentWidth());
+    fresh->setUseDesignMetrics(current->useDesignMetrics());
+    fresh->setUndoRedoEnabled(false);
+    QTextCursor cursor(fresh.get());
+    insert(cursor);
+    fresh->setUndoRedoEnabled(true);
+    fresh->setModified(false);
+    fresh->setParent(this);
+    // The first document belongs to QTextEdit, which deletes it; later ones
+    // are ours.
+    const bool ours = current->parent() == this;
+    setDocument(fresh.release());
+    if (ours)
+        delete current;
+    setTextCursor(QTextCursor(document()));
 }
 
 void RichEdit::appendRtf(const QByteArray &data)
@@ -293,39 +301,6 @@ void RichEdit::appendRtf(const QByteArray &data)
     cursor.insertBlock(QTextBlockFormat(), cursor.charFormat());
     cursor.endEditBlock();
 }
-
-namespace {
-
-// Text files made on this desktop are UTF-8, the older clients' ones CP1250.
-// Bytes that decode as UTF-8 and hold a non-ASCII character are taken as
-// UTF-8: CP1250 text with Polish letters practically never decodes so.
-bool isUtf8Text(const QByteArray &data)
-{
-    if (data.startsWith("\xEF\xBB\xBF"))
-        return true;
-    const bool ascii = std::all_of(data.begin(), data.end(), [](char c) { return uchar(c) < 0x80; });
-    if (ascii)
-        return false;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(data);
-    return !text.isEmpty() && !decoder.hasError();
-}
-
-// Paragraph ends as in a CP1250 text; characters the document uses for its
-// own structure cannot come from a file.
-QString plainParagraphs(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (QChar &c : text) {
-        const char16_t u = c.unicode();
-        if (u == 0xFDD0 || u == 0xFDD1 || u == 0xFFFC || u == 0x2029)
-            c = QChar(QChar::ReplacementCharacter);
-    }
-    return text;
-}
-
-} // namespace
 
 RichEditError RichEditError::cannotRead(const QString &fileName, const QString &reason)
 {
@@ -347,10 +322,12 @@ void RichEdit::loadFromFile(const QString &fileName)
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw RichEditError::cannotRead(fileName, file.errorString());
-    if (!rtf::looksLikeRtf(data) && looksLikePlainText(data) && isUtf8Text(data)) {
-        const QString text = plainParagraphs(QString::fromUtf8(data));
-        replaceContent([&](QTextCursor &cursor) { cursor.insertText(text); });
-        return;
+    // Text files made on this desktop are UTF-8, the older clients' ones CP1250.
+    if (!rtf::looksLikeRtf(data) && looksLikePlainText(data)) {
+        if (const std::optional<QString> text = rtf::decodeUtf8Text(data)) {
+            replaceContent([&](QTextCursor &cursor) { rtf::insertPlainText(*text, cursor); });
+            return;
+        }
     }
     loadRtf(data);
 }

@@ -108,9 +108,11 @@ public:
     // ---- rich text in and out ----
     QByteArray toRtf() const;            // the whole content
     QByteArray selectionToRtf() const;   // the selection only
-    // Replaces the whole content: RTF first, plain CP1250 text when the bytes
-    // are not RTF or the RTF yields nothing. Throws RichEditError with
-    // LoadFailedText when neither works. Clears the undo history.
+    // Replaces the whole content: RTF when the bytes are RTF, plain CP1250
+    // text otherwise. Throws RichEditError with LoadFailedText when bytes are
+    // neither, or are RTF that gives nothing, and then leaves the editor,
+    // its undo history included, as it was. On success the undo history is
+    // cleared.
     void loadRtf(const QByteArray &data);
     // Appends at the end of the content, keeping its formatting and without
     // touching the clipboard, what loadRtf(data) would show, followed by a
@@ -145,8 +147,9 @@ protected:
 
 private:
     void mergeFormat(const QTextCharFormat &modifier);
-    // Empties the editor and fills it through insert, outside the undo
-    // history; afterwards the document is unmodified, the caret at its start.
+    // Makes a document filled through insert the editor's content, outside
+    // the undo history: unmodified, the caret at its start. When insert
+    // throws, the editor's content stays as it was.
     void replaceContent(const std::function<void(QTextCursor &)> &insert);
     void insertBytes(const QByteArray &data, QTextCursor &cursor);
 };

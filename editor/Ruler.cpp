@@ -108,8 +108,6 @@ void Ruler::PlaceMarkers()
 void Ruler::SetStartIndents()
 {
     m_draggingFirst = m_draggingLeft = m_draggingRight = false;
-    m_left->setPosition(0);
-    m_right->setPosition(outerWidth());
     m_editor->setUpQuietly([this] {
         m_editor->setLeftIndent(StartIndent);
         m_editor->setFirstIndent(StartIndent);

@@ -161,13 +161,6 @@ private:
     Picture m_picture;
     int m_footnotes = 0;
 
-    // Sets of tab stops, named by ParaState::tabs; [0] is the empty set.
-    // Each set is kept once; the table is capped so hostile input cannot
-    // grow it without bound.
-    static constexpr int MaxTabSets = 4096;
-    QList<QList<TabStop>> m_tabSets{QList<TabStop>()};
-    QHash<QByteArray, int> m_tabSetIndex;
-
     QList<ListDef> m_lists;
     QHash<int, int> m_overrides; // \ls number -> \listid
     QList<LegacyNumbering> m_legacy{LegacyNumbering()};

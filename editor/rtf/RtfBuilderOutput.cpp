@@ -286,8 +286,8 @@ QTextBlockFormat Builder::blockFormat(const ParaState &p) const
         f.setLineHeight(twipsToPixels(-p.lineSpacing), QTextBlockFormat::FixedHeight);
     if (p.pageBreakBefore)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    if (p.tabs > 0)
-        setTabStops(f, m_tabSets.at(p.tabs), p.leftIndent + p.firstIndent);
+    if (!p.tabs.isEmpty())
+        setTabStops(f, p.tabs, p.leftIndent + p.firstIndent);
     return f;
 }
 

@@ -229,22 +229,7 @@ void Builder::addTabStop(ParaState &p, int twips, bool bar)
                        bar ? TabLeader::None : TabLeader(p.tabLeader), bar};
     p.tabType = 0;
     p.tabLeader = 0;
-    QList<TabStop> stops = m_tabSets.at(p.tabs);
-    if (!insertTabStop(stops, stop))
-        return;
-    QByteArray key;
-    for (const TabStop &s : std::as_const(stops)) {
-        const qint32 fields[] = {s.twips, qint32(s.type), qint32(s.leader), qint32(s.bar)};
-        key.append(reinterpret_cast<const char *>(fields), sizeof fields);
-    }
-    const auto found = m_tabSetIndex.constFind(key);
-    if (found != m_tabSetIndex.constEnd()) {
-        p.tabs = *found;
-    } else if (m_tabSets.size() < MaxTabSets) {
-        p.tabs = int(m_tabSets.size());
-        m_tabSets.append(stops);
-        m_tabSetIndex.insert(key, p.tabs);
-    }
+    insertTabStop(p.tabs, stop); // past MaxTabStops a paragraph takes no more
 }
 
 bool Builder::handleTableWord(Kw kw, const Token &token)

@@ -3,7 +3,10 @@
 #include "editor/rtf/RtfBuilder.h"
 #include "editor/rtf/RtfCodepages.h"
 
+#include <QStringDecoder>
 #include <QTextCursor>
+
+#include <algorithm>
 
 namespace rtf {
 
@@ -45,7 +48,25 @@ void readPlainCp1250(const QByteArray &data, QTextCursor &cursor)
     QString text;
     TextDecoder decoder;
     decoder.decode(1250, bytes, text);
-    // CR LF, a lone CR and a lone LF each end a paragraph.
+    insertPlainText(std::move(text), cursor);
+}
+
+std::optional<QString> decodeUtf8Text(const QByteArray &data)
+{
+    const bool marked = data.startsWith(Utf8Bom);
+    if (!marked && std::all_of(data.begin(), data.end(), [](char c) { return uchar(c) < 0x80; }))
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8); // drops a leading byte-order mark
+    QString text = decoder.decode(data);
+    if (!marked && (text.isEmpty() || decoder.hasError()))
+        return std::nullopt;
+    return text;
+}
+
+void insertPlainText(QString text, QTextCursor &cursor)
+{
+    if (cursor.isNull())
+        return;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     for (QChar &c : text) {

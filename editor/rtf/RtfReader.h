@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QTextCursor;
 
 namespace rtf {
@@ -24,7 +26,20 @@ bool looksLikeRtf(const QByteArray &data);
 // Bad input never crashes or hangs: the result says what went wrong.
 ReadResult readRtf(const QByteArray &data, QTextCursor &cursor);
 
-// Inserts plain text in code page 1250 (the fallback for bytes that are not RTF).
+// Inserts plain text in code page 1250 (the fallback for bytes that are not
+// RTF), up to a NUL byte if there is one.
 void readPlainCp1250(const QByteArray &data, QTextCursor &cursor);
+
+// The text of bytes that are a UTF-8 text file: they start with a UTF-8
+// byte-order mark (not part of the text), or they decode as UTF-8 without
+// error and hold a non-ASCII character. Otherwise nothing: plain ASCII reads
+// the same as CP1250, and CP1250 with Polish letters practically never
+// decodes as UTF-8.
+std::optional<QString> decodeUtf8Text(const QByteArray &data);
+
+// Inserts text read from a file, inside one edit block. CR LF, a lone CR and
+// a lone LF each end a paragraph; characters the document keeps for its own
+// structure cannot come from a file and become U+FFFD.
+void insertPlainText(QString text, QTextCursor &cursor);
 
 } // namespace rtf

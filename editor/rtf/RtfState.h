@@ -1,8 +1,13 @@
 #pragma once
 // The properties a group carries. A new group starts from a copy of the
-// enclosing one, so everything here is a small value type: strings and lists
-// live in the builder's tables and are named by index.
+// enclosing one, so everything here is cheap to copy: small values, strings
+// and lists kept in the builder's tables and named by index, and the
+// paragraph's tab stops as an implicitly shared list (a copy shares the
+// stops until a \tx in the new group changes them).
 
+#include "editor/rtf/RtfTabs.h"
+
+#include <QList>
 #include <QtGlobal>
 
 namespace rtf {
@@ -53,7 +58,7 @@ struct ParaState {
     int listLevel = 0;    // \ilvl
     int legacyNumbering = 0; // index of a \pn definition, 0 = none
     int tableDepth = 0;   // \itap
-    int tabs = 0;         // index of the paragraph's tab stops in the builder's table, 0 = none
+    QList<TabStop> tabs;  // in position order, at most MaxTabStops
     quint8 tabType = 0;   // QTextOption::TabType of the next \tx
     quint8 tabLeader = 0; // TabLeader of the next \tx
     quint8 alignment = 0; // 0 left, 1 centre, 2 right, 3 justified

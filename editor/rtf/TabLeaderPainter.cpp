@@ -29,17 +29,22 @@ int stopFor(const QList<QTextOption::Tab> &tabs, qreal x)
     return -1;
 }
 
+// Fonts are measured and drawn at the resolution the document was laid out
+// for (its layout's paint device, the screen when it has none), not the
+// painter's: a document laid out for the screen may be drawn on a printer
+// through a scaled painter.
 struct Run {
     qreal left, right, baseline;
     QFont font;
     QColor color;
+    QPaintDevice *layoutDevice = nullptr;
 };
 
 // A row of one character at the steps of its own width, counted from the
 // block's left edge so that leaders of lines under each other line up.
 void fillWithCharacter(QPainter &painter, const Run &run, qreal blockLeft, QChar character)
 {
-    const QFontMetricsF metrics(run.font, painter.device());
+    const QFontMetricsF metrics(run.font, run.layoutDevice);
     const qreal step = metrics.horizontalAdvance(character);
     if (step <= 0)
         return;
@@ -47,15 +52,22 @@ void fillWithCharacter(QPainter &painter, const Run &run, qreal blockLeft, QChar
     const qreal last = std::floor((run.right - blockLeft) / step) - 1;
     if (last < first)
         return;
-    painter.setFont(run.font);
+    // Laid out as the document's text is, so the painter's transform
+    // applies to the glyphs as to the text around them.
+    QTextLayout leader(QString(qsizetype(last - first + 1), character), run.font, run.layoutDevice);
+    leader.beginLayout();
+    QTextLine line = leader.createLine();
+    leader.endLayout();
+    if (!line.isValid())
+        return;
     painter.setPen(run.color);
-    painter.drawText(QPointF(blockLeft + first * step, run.baseline), QString(qsizetype(last - first + 1), character));
+    leader.draw(&painter, QPointF(blockLeft + first * step, run.baseline - line.ascent()));
 }
 
 // A line where the font underlines, as wide as the tab.
 void fillWithLine(QPainter &painter, const Run &run, qreal widthFactor)
 {
-    const QFontMetricsF metrics(run.font, painter.device());
+    const QFontMetricsF metrics(run.font, run.layoutDevice);
     const qreal width = qMax<qreal>(1, metrics.lineWidth()) * widthFactor;
     painter.fillRect(QRectF(run.left, run.baseline + metrics.underlinePos(), run.right - run.left, width), run.color);
 }
@@ -74,7 +86,7 @@ void drawLeader(QPainter &painter, const Run &run, qreal blockLeft, TabLeader le
 }
 
 void paintLeaders(QPainter &painter, const QTextBlock &block, QPointF origin, const QFont &baseFont,
-                  const LeaderColors &colors)
+                  QPaintDevice *layoutDevice, const LeaderColors &colors)
 {
     const QTextBlockFormat format = block.blockFormat();
     const QList<QTextOption::Tab> tabs = format.tabPositions();
@@ -99,7 +111,7 @@ void paintLeaders(QPainter &painter, const QTextBlock &block, QPointF origin, co
                 continue;
             const QTextCharFormat chars = fragment.charFormat();
             Run run{origin.x() + left, origin.x() + right, origin.y() + line.y() + line.ascent(),
-                    chars.font().resolve(baseFont), colors.text};
+                    chars.font().resolve(baseFont), colors.text, layoutDevice};
             const int at = block.position() + pos;
             if (at >= colors.selectionStart && at < colors.selectionEnd)
                 run.color = colors.selectedText;
@@ -142,7 +154,7 @@ void paintTabLeaders(QPainter &painter, const QTextDocument &document, const QRe
         const QPointF origin = rect.topLeft();
         painter.save();
         if (leaders)
-            paintLeaders(painter, block, origin, document.defaultFont(), colors);
+            paintLeaders(painter, block, origin, document.defaultFont(), documentLayout->paintDevice(), colors);
         if (bars)
             paintBars(painter, block, origin, rect, colors.text);
         painter.restore();

@@ -19,6 +19,9 @@ struct LeaderColors {
 };
 
 // The painter's origin is the document's; clip is in document coordinates.
+// The painter may be scaled (a page of a document laid out for the screen,
+// drawn on a printer): the leaders are measured and drawn at the resolution
+// the document was laid out for, as its text is.
 void paintTabLeaders(QPainter &painter, const QTextDocument &document, const QRectF &clip,
                      const LeaderColors &colors);
 

@@ -96,6 +96,7 @@ private slots:
     void cancelledDialogsDoNothing();
     void pdfHoldsTheSearchableText();
     void printingDrawsTheDocument();
+    void pdfDrawsTabLeadersAtTheStops();
     void realDialogSettings();
     void realDialogLivesForOneCommand();
 
@@ -199,6 +200,8 @@ void TestDocumentFiles::unreadableFileLeavesTheDocument_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("binary") << "obraz.rtf" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
                             << "Failed to Load Stream";
+    QTest::newRow("RTF that gives nothing") << "pusty.rtf" << QByteArray("{\\rtf1 {")
+                                            << "Failed to Load Stream";
     QTest::newRow("gone since it was chosen") << "brak.rtf" << QByteArray()
                                               << "Nie można odczytać pliku „%1”.";
 }
@@ -211,6 +214,7 @@ void TestDocumentFiles::unreadableFileLeavesTheDocument()
     m_fake.fileName = m_dir->filePath(name);
     if (!bytes.isEmpty())
         writeFile(m_fake.fileName, bytes);
+    m_editor->replaceSelection(QStringLiteral("Poprawka "));
     const QStringList before = testsupport::summary(*m_editor->document());
     QSignalSpy loaded(m_files, &DocumentFiles::documentLoaded);
     m_files->ToolButton1Click();
@@ -221,6 +225,8 @@ void TestDocumentFiles::unreadableFileLeavesTheDocument()
     QVERIFY2(m_dialogs.shown().first().text.startsWith(message),
              qPrintable(m_dialogs.shown().first().text));
     QCOMPARE(testsupport::summary(*m_editor->document()), before);
+    QVERIFY(m_editor->isModified());
+    QVERIFY(m_editor->document()->isUndoAvailable()); // the user's edit can still be undone
     QCOMPARE(loaded.count(), 0);
 }
 
@@ -310,6 +316,36 @@ void TestDocumentFiles::printingDrawsTheDocument()
         QSKIP("pdftotext is not installed (poppler-utils; scripts/install-deps.sh installs it)");
     QVERIFY2(text.contains(QStringLiteral("UMOWA NAJMU")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Zażółć gęślą jaźń")), qPrintable(text));
+}
+
+// A signature line: a tab to a right stop with a dot leader. The PDF shows
+// the dots, and the text after the tab ends at the stop, 5000 twips from
+// the start of the line, as in the editor.
+void TestDocumentFiles::pdfDrawsTabLeadersAtTheStops()
+{
+    m_editor->loadRtf("{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\froman\\fcharset238 Times New Roman;}}"
+                      "\\pard\\tqr\\tldot\\tx5000\\f0\\fs24 Najemca\\tab podpis\\par}");
+    m_fake.fileName = m_dir->filePath(QStringLiteral("podpis.pdf"));
+    m_files->ZapiszjakoPDF1Click();
+    QVERIFY(m_dialogs.shown().isEmpty());
+    const QString text = runTool(QStringLiteral("pdftotext"), {m_fake.fileName, QStringLiteral("-")});
+    if (text.isNull())
+        QSKIP("pdftotext is not installed (poppler-utils; scripts/install-deps.sh installs it)");
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Najemca\\s*\\.{20,}\\s*podpis"))), qPrintable(text));
+
+    // Word boxes in points: the line starts where "Najemca" does.
+    const QString boxes = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), m_fake.fileName, QStringLiteral("-")});
+    const auto edge = [&](const QString &word, const char *side) {
+        const QRegularExpression box(QStringLiteral("<word [^>]*%1=\"([0-9.]+)\"[^>]*>%2</word>")
+                                         .arg(QLatin1String(side), word));
+        const QRegularExpressionMatch match = box.match(boxes);
+        return match.hasMatch() ? match.captured(1).toDouble() : -1.0;
+    };
+    const double start = edge(QStringLiteral("Najemca"), "xMin");
+    const double end = edge(QStringLiteral("podpis"), "xMax");
+    QVERIFY2(start > 0 && end > 0, qPrintable(boxes));
+    const double stop = 5000 / 15.0 * 72.0 / m_editor->logicalDpiX(); // document pixels on the page, in points
+    QVERIFY2(qAbs(end - start - stop) < 1.5, qPrintable(QStringLiteral("%1 %2 %3").arg(start).arg(end).arg(stop)));
 }
 
 void TestDocumentFiles::realDialogSettings()

@@ -61,7 +61,7 @@ void TestFormatActions::init()
     m_editor = new RichEdit;
     m_actions = new FormatActions(m_bar, m_editor);
     m_actions->Connect();
-    FormatActions::FillFontList(m_bar->fontList());
+    FontList::Fill(m_bar->fontList());
     m_bar->setEditingEnabled(true);
     m_dialogs.clear();
     m_useDialogs = std::make_unique<ScopedDialogResponder>(&m_dialogs);

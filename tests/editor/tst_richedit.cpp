@@ -445,6 +445,7 @@ void TestRichEdit::loadFailures()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, plain);
     RichEdit edit;
+    edit.setPlainText(QStringLiteral("stara treść"));
     if (plain.isNull()) {
         try {
             edit.loadRtf(bytes);
@@ -452,6 +453,7 @@ void TestRichEdit::loadFailures()
         } catch (const RichEditError &e) {
             QCOMPARE(e.text(), QStringLiteral("Failed to Load Stream"));
         }
+        QCOMPARE(edit.plainText(), QStringLiteral("stara treść"));
     } else {
         edit.loadRtf(bytes);
         QCOMPARE(edit.plainText(), plain);

@@ -71,6 +71,7 @@ private slots:
     void tabStops_data();
     void tabStops();
     void tabStopsLineUp();
+    void everyParagraphKeepsItsStops();
     void legacyLists();
     void numberLabels_data();
     void numberLabels();
@@ -337,6 +338,19 @@ void TestRtfReader::tabStops()
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         stops << testsupport::tabStops(b.blockFormat());
     QCOMPARE(stops, expected);
+}
+
+// A long document with a different stop in every paragraph (a price list,
+// say) keeps each paragraph's own stop, the thousands-th too.
+void TestRtfReader::everyParagraphKeepsItsStops()
+{
+    QByteArray rtf("{\\rtf1");
+    for (int i = 0; i < 5000; ++i)
+        rtf += "\\pard\\tqr\\tx" + QByteArray::number(1000 + i) + " a\\tab b\\par";
+    QTextDocument doc;
+    QVERIFY(read(doc, rtf + "}").ok);
+    QCOMPARE(testsupport::tabStops(doc.findBlockByNumber(0).blockFormat()), QStringLiteral("R1000"));
+    QCOMPARE(testsupport::tabStops(doc.findBlockByNumber(4999).blockFormat()), QStringLiteral("R5999"));
 }
 
 // Where the text after a tab stands once laid out: at the stop, measured

@@ -16,12 +16,11 @@
 
 #include "app/LaunchCheck.h"
 #include "app/MainMenu.h"
+#include "app/ProgramStart.h"
 #include "app/Unit1.h"
 #include "app/messTes.h"
-#include "app/mojeInstal.h"
 #include "snippets/SnippetListBox.h"
 #include "store/mojeDB.h"
-#include "ui/DialogResponder.h"
 #include "ui/FoliantoApplication.h"
 #include "ui/TNVXComboBox.h"
 
@@ -88,7 +87,7 @@ void trigger(TForm1 &window, const QString &name)
 int main(int argc, char **argv)
 {
     FoliantoApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Norvex   Vellumar"));
+    Unit1::StartApplication(app);
     QCommandLineParser options;
     options.addOptions({{QStringLiteral("schema"), QStringLiteral("schema to show"), QStringLiteral("title")},
                         {QStringLiteral("menu"), QStringLiteral("menu to open"), QStringLiteral("name")},
@@ -101,8 +100,6 @@ int main(int argc, char **argv)
         options.showHelp(2);
     const QString file = options.positionalArguments().at(0);
     const QString user = options.positionalArguments().at(1);
-    InstallDialogFailureReporter();
-    mojeInstal::Start();
 
     messTes::HostChannel channel(QDBusConnection::sessionBus());
     TForm1 form({QCoreApplication::applicationFilePath(), LaunchCheck::LaunchToken(), user}, &channel);
