@@ -3,7 +3,7 @@
 #include "schemas/SchemaQueries.h"
 #include "store/Blob.h"
 #include "store/Cp1250.h"
-#include "store/RowConflict.h"
+#include "store/FailureReasons.h"
 #include "store/Tables.h"
 #include "store/TextUtils.h"
 #include "store/mojeDB.h"
@@ -88,7 +88,7 @@ SchemaSave SaveSchemaList(const QString &schemaKey, const QByteArray &listText, 
             return saveOnce(schemaKey, listText, userId, expected);
         } catch (const StoreError &e) {
             RollbackIfActive();
-            if (attempt == 0 && IsRowConflict(e))
+            if (attempt == 0 && IsLockConflict(e))
                 continue;
             busy.restore();
             ReportFailure(failureText(e));
