@@ -29,13 +29,3 @@ QString GroupOfSchema(const QString &schemaKey)
     // Trailing blanks go, so the single blank of "no group" reads as none.
     return FieldText(q->fieldByName(QStringLiteral("gidg")));
 }
-
-bool SetSchemaGroup(const QString &schemaKey, const QString &groupKey)
-{
-    return ExecStatement(QString::fromLatin1(Sql::AttachSchemaToGroup), {groupKey, schemaKey});
-}
-
-bool DetachSchemaFromGroup(const QString &schemaKey)
-{
-    return ExecStatement(QString::fromLatin1(Sql::DetachSchema), {schemaKey});
-}

@@ -2,8 +2,8 @@
 
 #include "schemas/SchemaGroupQueries.h"
 #include "schemas/UnitGrupySchem.h"
+#include "store/GroupRows.h"
 #include "store/Tables.h"
-#include "store/mojeDB.h"
 #include "ui/GroupPrompt.h"
 #include "ui/TNVXComboBox.h"
 #include "ui/mojeDialog.h"
@@ -109,7 +109,6 @@ void SchemaGroups::ZmienazweGrupySchemClick()
     AskForText(QStringLiteral("Nowa nazwa grupy schematów"), SchemaGroupName, NameLength, name);
     if (name.isEmpty() || name == SchemaGroupName)
         return;
-    CommitIfActive();
     if (!RenameGroup(GroupKind::Schemas, SchemaGroupGid, name))
         return;
     SchemaGroupName = name;
@@ -126,7 +125,6 @@ void SchemaGroups::UsunGrupeSchemClick()
                   + QStringLiteral("(nie spowoduje to usunięcia schematów z tej grupy, ") + u'\r'
                   + QStringLiteral(" po prostu te schematy nie będą przypisane do żadnej grupy)")))
         return;
-    CommitIfActive();
     DeleteGroup(GroupKind::Schemas, SchemaGroupGid);
     SchemaGroupGid.clear();
     SchemaGroupName.clear();
@@ -147,7 +145,7 @@ void SchemaGroups::Przyczschematdogrupy1Click()
     const QString chosen = chooser()->CBGrupySchem->SelectedKey();
     if (chosen == current)
         return;
-    SetSchemaGroup(schemaKey, chosen);
+    SetMemberGroup(GroupKind::Schemas, schemaKey, chosen);
     if (m_filterShown)
         LoadSchemaSelector();
 }
@@ -158,8 +156,7 @@ void SchemaGroups::Odczschematodgrupy1Click()
     if (schemaKey.isEmpty()
         || !AskYesNo(QStringLiteral("Odłączyć wskazany schemat z grupy do której należy ?")))
         return;
-    CommitIfActive();
-    if (!DetachSchemaFromGroup(schemaKey))
+    if (!DetachMember(GroupKind::Schemas, schemaKey))
         return;
     if (!SchemaGroupGid.isEmpty())
         LoadSchemaSelector();
