@@ -66,6 +66,7 @@ void Session::configure(const QByteArray &databaseName, const Credentials &crede
     release();
     m_databaseName = databaseName;
     m_credentials = credentials;
+    ++m_serial;
 }
 
 bool Session::checkConnected()
@@ -101,6 +102,7 @@ void Session::connect()
             throw;
         throw e.withText(reason.left(1).toUpper() + reason.mid(1) + u'.' + u'\r' + e.text());
     }
+    ++m_serial;
     WatchForDeadPeer(socketsBefore, limits.deadPeerSeconds);
 }
 

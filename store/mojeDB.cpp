@@ -64,6 +64,8 @@ QString lineValue(const QString &text, const QString &name)
 
 QString ConnectionString() { return g_connectionString; }
 
+quint64 ConnectionSerial() { return Session::instance().connectionSerial(); }
+
 QString ResolveServerAddress(const QString &name)
 {
     if (QFileInfo(name).isFile())

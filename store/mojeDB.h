@@ -47,6 +47,11 @@ PointerShape CurrentPointer();
 bool ConnectDatabase(const QString &connectionString, const QString &paramText);
 QString ConnectionString();
 
+// Changes whenever the store connects or is pointed at another database:
+// what cannot change while a connection lasts (a column's declared width)
+// may be kept as long as this stays the same.
+quint64 ConnectionSerial();
+
 // Why the last ConnectDatabase returned false: the database's name (the
 // connection string, or the alias a connection file names) and the reason in
 // plain Polish where the client's codes tell one, else the client's own text.
