@@ -60,6 +60,9 @@ QString lineValue(const QString &text, const QString &name)
     return {};
 }
 
+// The server's name in "host:/path" or "host/port:/path".
+QString hostName(const QString &database) { return GetToken(1, database, u':').section(u'/', 0, 0); }
+
 } // namespace
 
 QString ConnectionString() { return g_connectionString; }
@@ -70,7 +73,7 @@ QString ResolveServerAddress(const QString &name)
 {
     if (QFileInfo(name).isFile())
         return QStringLiteral("127.0.0.1");
-    const QString host = GetToken(1, name, u':').section(u'/', 0, 0);
+    const QString host = hostName(name);
     if (host.isEmpty())
         return {};
     addrinfo hints{};
@@ -101,8 +104,7 @@ QString unreachableReason(const QString &database)
         return QStringLiteral("nie wskazano bazy danych");
     if (!database.contains(u':'))
         return QStringLiteral("nie ma takiego pliku bazy danych");
-    return QStringLiteral("nie można odnaleźć serwera „%1”")
-        .arg(GetToken(1, database, u':').section(u'/', 0, 0));
+    return QStringLiteral("nie można odnaleźć serwera „%1”").arg(hostName(database));
 }
 
 } // namespace
