@@ -47,12 +47,13 @@ void SchemaCommands::ZapamitajjakonowySchematClick()
     AskForText(QStringLiteral("Nazwa schematu: "), QString(), NameLength, name);
     if (name.isEmpty())
         return;
-    const NewSchema created = InsertSchema(name, SchemaListText(m_composer->LBSchem->keys()), userId());
-    if (created.key.isEmpty()) {
-        ShowPlainMessage(QStringLiteral("Błąd: ") + u'\r' + created.error);
+    KeyedEntry entry;
+    try {
+        entry = InsertSchema(name, SchemaListText(m_composer->LBSchem->keys()), userId());
+    } catch (const StoreError &error) {
+        ShowPlainMessage(QStringLiteral("Błąd: ") + u'\r' + error.text());
         return;
     }
-    const KeyedEntry entry{name, created.key};
     enableSelectors(false);
     if (m_snippets.selector && m_snippets.listsSchemas && m_snippets.listsSchemas())
         m_snippets.selector->AddEntry(entry);

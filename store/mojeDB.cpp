@@ -203,18 +203,14 @@ bool CommitIfActive()
 // user, who is told about the failure that led to it by its caller.
 void RollbackIfActive() { Session::instance().rollback(); }
 
-namespace {
-
-QString errorText(const StoreError &e) { return QStringLiteral("Błąd") + u':' + u'\r' + e.text(); }
-
-} // namespace
+QString ErrorText(const StoreError &e) { return QStringLiteral("Błąd") + u':' + u'\r' + e.text(); }
 
 bool CommitShowingFailure()
 {
     try {
         return CommitIfActive();
     } catch (const StoreError &e) {
-        ReportFailure(errorText(e));
+        ReportFailure(ErrorText(e));
         return false;
     }
 }
@@ -242,7 +238,7 @@ bool RunQuery(Query &query, const QString &text, const QVariantList &values, con
         if (!wasActive)
             RollbackIfActive();
         query.close();
-        ReportFailure(errorText(e));
+        ReportFailure(ErrorText(e));
         return false;
     }
 }
@@ -277,7 +273,7 @@ bool ExecStatement(const QString &text, const QVariantList &values, const QStrin
         return true;
     } catch (const StoreError &e) {
         busy.restore();
-        ReportFailure(errorText(e));
+        ReportFailure(ErrorText(e));
         RollbackIfActive();
         return false;
     }

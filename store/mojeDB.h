@@ -105,9 +105,12 @@ bool CommitIfActive();
 // Never throws: on a dead connection the attachment is forgotten (the next
 // statement connects again), and the caller's own error is the one shown.
 void RollbackIfActive();
-// CommitIfActive that shows a failure ("Błąd:" CR the error) instead of
-// throwing; false when nothing was committed.
+// CommitIfActive that shows a failure (ErrorText) instead of throwing; false
+// when nothing was committed.
 bool CommitShowingFailure();
+
+// How a failed statement is shown: "Błąd:", CR, the failure's text.
+QString ErrorText(const StoreError &e);
 
 // Commits the shared transaction when the scope ends, also when an error
 // leaves it: what a command does after its reads. A commit that fails there
