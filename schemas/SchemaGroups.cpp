@@ -49,6 +49,7 @@ QString SchemaGroups::SelectorCaption(const QString &groupKey, const QString &gr
 
 void SchemaGroups::LoadSchemaSelector()
 {
+    // Emptied first: a failed read below leaves no entry of the former filter.
     m_selector->setEnabled(false);
     m_selector->Clear();
     m_selector->setEnabled(true);
@@ -59,20 +60,17 @@ void SchemaGroups::LoadSchemaSelector()
     m_selector->setAccessibleName(m_label->text());
     // Nothing is selected after a refill, so the hint has nothing to show.
     m_selector->userHint.clear();
-    for (const KeyedEntry &entry : SchemaSelectorEntries(SchemaGroupGid))
-        m_selector->AddEntry(entry);
-    m_selector->RememberItems();
+    m_selector->SetEntries(SchemaSelectorEntries(SchemaGroupGid));
 }
 
 void SchemaGroups::LoadSchemaGroupChoices()
 {
     TNVXComboBox *choices = chooser()->CBGrupySchem;
+    // Read first: a failed read ends the command before the chooser shows.
+    const KeyedEntries groups = SchemaGroupEntries();
     choices->setEnabled(false);
-    choices->Clear();
+    choices->SetEntries(groups);
     choices->setEnabled(true);
-    for (const KeyedEntry &entry : SchemaGroupEntries())
-        choices->AddEntry(entry);
-    choices->RememberItems();
 }
 
 void SchemaGroups::WybierajzwszystkichSchem1Click()

@@ -59,9 +59,7 @@ struct TemplateBench {
         commands->setSnippetSelector({snippetSelector, [this] { return bySchema; },
                                       [this] {
                                           ++refills;
-                                          snippetSelector->Clear();
-                                          for (const KeyedEntry &e : SchemaSelectorEntries(QString()))
-                                              snippetSelector->AddEntry(e);
+                                          snippetSelector->SetEntries(SchemaSelectorEntries(QString()));
                                       },
                                       [this] { ++reloads; }});
     }
@@ -70,9 +68,7 @@ struct TemplateBench {
     void load()
     {
         composer->LoadSchemaList();
-        snippetSelector->Clear();
-        for (const KeyedEntry &e : SchemaSelectorEntries(QString()))
-            snippetSelector->AddEntry(e);
+        snippetSelector->SetEntries(SchemaSelectorEntries(QString()));
     }
 
     // Chooses a schema in CBSchem as the user would.
