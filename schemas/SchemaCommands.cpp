@@ -10,7 +10,6 @@
 #include "ui/TNVXComboBox.h"
 #include "ui/mojeDialog.h"
 
-#include <QAction>
 
 namespace {
 constexpr double kNoticeSeconds = 0.5;
@@ -105,7 +104,7 @@ void SchemaCommands::ZmienSchematClick()
 
 void SchemaCommands::ZmienazweSchematuClick()
 {
-    if (m_renameItem && !m_renameItem->isEnabled())
+    if (m_renameAllowed && !m_renameAllowed())
         return;
     TNVXComboBox *schemas = m_composer->CBSchem;
     const KeyedEntry chosen = schemas->SelectedEntry();

@@ -55,7 +55,7 @@ struct TemplateBench {
         groups->setChooser(chooser);
         groups->setFilterItems(allItem, groupItem);
         commands->setUserId([this] { return userId; });
-        commands->setRenameItem(renameItem);
+        commands->setRenameAllowed([this] { return renameItem->isEnabled(); });
         commands->setSnippetSelector({snippetSelector, [this] { return bySchema; },
                                       [this] {
                                           ++refills;
