@@ -1,6 +1,6 @@
 #include "app/LaunchCheck.h"
 
-#include "app/mojeInstal.h"
+#include "store/ConnectionSettings.h"
 
 #include <QSettings>
 
@@ -8,7 +8,8 @@ namespace LaunchCheck {
 
 QString LaunchToken()
 {
-    const auto settings = mojeInstal::OpenHostSettings();
+    // Read before the start is known to be the host's: nothing may be created.
+    const auto settings = ReadHostSettings();
     const QVariant value = settings->value(QLatin1String(LaunchTokenKey));
     if (value.isValid() && value.canConvert<QString>() && !value.toString().isEmpty())
         return value.toString();

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace Unit1 {
 
@@ -157,6 +158,11 @@ void BuildMainMenu(QMainWindow &window)
 QAction *MenuItem(const QMainWindow &window, const QString &objectName)
 {
     return window.menuBar()->findChild<QAction *>(objectName);
+}
+
+std::function<bool()> ItemEnabled(const QAction *item)
+{
+    return [item = QPointer<const QAction>(item)] { return item && item->isEnabled(); };
 }
 
 } // namespace Unit1

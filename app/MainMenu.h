@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QString>
 
+#include <functional>
+
 class QMainWindow;
 
 namespace Unit1 {
@@ -28,5 +30,10 @@ QAction *WireItem(const QMainWindow &window, const char *name, Receiver *receive
     }
     return item;
 }
+
+// Asks, each time, whether the item is enabled; false when there is no item.
+// The rights switch items off at start; a command that can also be reached
+// another way (a key, a double click) checks its item's state through this.
+std::function<bool()> ItemEnabled(const QAction *item);
 
 } // namespace Unit1

@@ -26,12 +26,10 @@ void TForm1::wireTemplateCommands()
     m_snippetGroups = new SnippetGroups(snippets);
     m_snippetGroups->setSchemaList(schemas->LBSchem, [schemas] { return schemas->LBSchem->selectedKey(); });
 
-    const auto wire = [this](const char *name, auto *receiver, auto slot) {
-        return Unit1::WireItem(*this, name, receiver, slot);
-    };
     wire("Zapamitajjakonowy1", m_schemaCommands, &SchemaCommands::ZapamitajjakonowySchematClick);
     wire("Zmie2", m_schemaCommands, &SchemaCommands::ZmienSchematClick);
-    m_schemaCommands->setRenameItem(wire("Zmienazw2", m_schemaCommands, &SchemaCommands::ZmienazweSchematuClick));
+    m_schemaCommands->setRenameAllowed(
+        Unit1::ItemEnabled(wire("Zmienazw2", m_schemaCommands, &SchemaCommands::ZmienazweSchematuClick)));
     wire("Usu1", m_schemaCommands, &SchemaCommands::UsunSchematClick);
 
     m_schemaGroups->setFilterItems(

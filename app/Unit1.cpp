@@ -98,9 +98,6 @@ void TForm1::wireCommands()
             item->setChecked(true);
     });
 
-    const auto wire = [this](const char *name, auto *receiver, auto slot) {
-        Unit1::WireItem(*this, name, receiver, slot);
-    };
     wire("Wybierajwgschematw1", m_snippets, &SnippetLibrary::Wybierajwgschematw1Click);
     wire("Wybierajwggrup1", m_snippets, &SnippetLibrary::Wybierajwggrup1Click);
     wire("Wstawwszystkiedoschematu1", m_schemas, &SchemaComposer::Wstawwszystkiedoschematu1Click);
@@ -138,8 +135,7 @@ void TForm1::wireSnippetCommands()
         [composer] { composer->ComposeDocument(); });
     // The rights switch the item off at start; its state then closes every
     // way to the rename.
-    QAction *rename = Unit1::MenuItem(*this, QStringLiteral("Zmienazw1"));
-    m_snippetCommands->setRenameAllowed([rename] { return rename && rename->isEnabled(); });
+    m_snippetCommands->setRenameAllowed(Unit1::ItemEnabled(Unit1::MenuItem(*this, QStringLiteral("Zmienazw1"))));
     SnippetCommands *commands = m_snippetCommands;
     connect(m_snippets, &SnippetLibrary::renameRequested, commands, [commands] {
         // Runs inside the list's key and mouse handling: nothing may be

@@ -3,6 +3,8 @@
 // schema columns, the editor area, and runs the program's start and close.
 // The commands themselves live with the rooms that own their controls.
 
+#include "app/MainMenu.h"
+
 #include <QMainWindow>
 #include <QStringList>
 
@@ -81,6 +83,13 @@ private:
     void wireCommands();
     void wireSnippetCommands();
     void wireTemplateCommands();
+    // Joins the menu item of that name to its command and enables it;
+    // returns the item (nullptr when there is none).
+    template <class Receiver, class Slot>
+    QAction *wire(const char *name, Receiver *receiver, Slot slot)
+    {
+        return Unit1::WireItem(*this, name, receiver, slot);
+    }
     StartResult endWithMessage(const QString &text);
     void FormClose();
     void endAtOnce();

@@ -9,23 +9,19 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-struct DatabaseSnippetSource::Holder {
-    QueryPtr query = NewQuery();
-};
-
-DatabaseSnippetSource::DatabaseSnippetSource() : m_holder(std::make_unique<Holder>()) {}
+DatabaseSnippetSource::DatabaseSnippetSource() : m_query(NewQuery()) {}
 
 DatabaseSnippetSource::~DatabaseSnippetSource() = default;
 
 SnippetTextSource::Status DatabaseSnippetSource::read(const QString &key, QByteArray &rtf)
 {
     rtf.clear();
-    if (!RunQuery(*m_holder->query, QString::fromLatin1(Sql::SnippetContent), {key}))
+    if (!RunQuery(*m_query, QString::fromLatin1(Sql::SnippetContent), {key}))
         return Status::Failed;
-    if (m_holder->query->recordCount() == 0)
+    if (m_query->recordCount() == 0)
         return Status::Missing;
     try {
-        rtf = FieldToText(m_holder->query->fieldByName(QStringLiteral("wycinek")));
+        rtf = FieldToText(m_query->fieldByName(QStringLiteral("wycinek")));
     } catch (const StoreError &error) {
         // The row exists: dropping its entry would lose it from the schema
         // at the next save. Show why it is empty and keep it.

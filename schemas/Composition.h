@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class Query;
 class RichEdit;
 
 // Where a composed snippet stands in the document, in the editor's plain-text
@@ -50,8 +51,7 @@ public:
 
 private:
     static QString snippetTitle(const QString &key);
-    struct Holder;
-    std::unique_ptr<Holder> m_holder;
+    std::unique_ptr<Query> m_query;
 };
 
 struct CompositionResult {

@@ -10,7 +10,6 @@
 #include "ui/TNVXComboBox.h"
 #include "ui/mojeDialog.h"
 
-#include <QAction>
 
 namespace {
 constexpr double kNoticeSeconds = 0.5;
@@ -47,12 +46,13 @@ void SchemaCommands::ZapamitajjakonowySchematClick()
     AskForText(QStringLiteral("Nazwa schematu: "), QString(), NameLength, name);
     if (name.isEmpty())
         return;
-    const NewSchema created = InsertSchema(name, SchemaListText(m_composer->LBSchem->keys()), userId());
-    if (created.key.isEmpty()) {
-        ShowPlainMessage(QStringLiteral("Błąd: ") + u'\r' + created.error);
+    KeyedEntry entry;
+    try {
+        entry = InsertSchema(name, SchemaListText(m_composer->LBSchem->keys()), userId());
+    } catch (const StoreError &error) {
+        ShowPlainMessage(QStringLiteral("Błąd: ") + u'\r' + error.text());
         return;
     }
-    const KeyedEntry entry{name, created.key};
     enableSelectors(false);
     if (m_snippets.selector && m_snippets.listsSchemas && m_snippets.listsSchemas())
         m_snippets.selector->AddEntry(entry);
@@ -104,7 +104,7 @@ void SchemaCommands::ZmienSchematClick()
 
 void SchemaCommands::ZmienazweSchematuClick()
 {
-    if (m_renameItem && !m_renameItem->isEnabled())
+    if (m_renameAllowed && !m_renameAllowed())
         return;
     TNVXComboBox *schemas = m_composer->CBSchem;
     const KeyedEntry chosen = schemas->SelectedEntry();

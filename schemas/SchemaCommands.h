@@ -14,7 +14,6 @@
 
 #include <functional>
 
-class QAction;
 class SchemaComposer;
 class SchemaGroups;
 class TNVXComboBox;
@@ -37,8 +36,9 @@ public:
     void setSnippetSelector(SnippetSelectorLink link) { m_snippets = std::move(link); }
     // The user who stores schemas (GIDA), asked when a command runs.
     void setUserId(std::function<QString()> userId) { m_userId = std::move(userId); }
-    // "Zmień nazwę" of "Schematy": renaming does nothing while it is disabled.
-    void setRenameItem(QAction *item) { m_renameItem = item; }
+    // Whether renaming is allowed now ("Zmień nazwę" of "Schematy" is
+    // enabled); renaming does nothing while it says no.
+    void setRenameAllowed(std::function<bool()> allowed) { m_renameAllowed = std::move(allowed); }
 
     // The questions "Zapisz" asks before overwriting.
     static QString ChangedQuestion(const QString &title, const QString &changedBy);
@@ -59,5 +59,5 @@ private:
     SchemaGroups *m_groups;
     SnippetSelectorLink m_snippets;
     std::function<QString()> m_userId;
-    QAction *m_renameItem = nullptr;
+    std::function<bool()> m_renameAllowed;
 };

@@ -107,15 +107,14 @@ void SchemaComposer::setSnippetList(QWidget *list, std::function<KeyedEntry()> s
 
 void SchemaComposer::LoadSchemaList()
 {
+    // Emptied first: a failed read below leaves no stale entry.
     CBSchem->setEnabled(false);
     CBSchem->Clear();
     LBSchem->clear();
     m_origin = {};
     const KeyedEntries entries = AllSchemaEntries();
-    for (const KeyedEntry &entry : entries)
-        CBSchem->AddEntry(entry);
     // Nothing is chosen until the user chooses.
-    CBSchem->setCurrentIndex(-1);
+    CBSchem->SetEntries(entries);
     CBSchem->setEnabled(!entries.isEmpty());
     emit schemasLoaded(entries);
 }

@@ -1,5 +1,6 @@
 #include "schemas/SchemaGroupQueries.h"
 
+#include "schemas/SchemaQueries.h"
 #include "store/Tables.h"
 #include "store/TextUtils.h"
 #include "store/mojeDB.h"
@@ -14,9 +15,10 @@ KeyedEntries SchemaGroupEntries()
 KeyedEntries SchemaSelectorEntries(const QString &groupKey)
 {
     CommitOnScopeExit commit;
+    if (groupKey.isEmpty())
+        return AllSchemaEntries();
     // The key travels as a parameter, never inside the statement's text.
-    QueryPtr q = groupKey.isEmpty() ? OpenQuery(QString::fromLatin1(Sql::AllSchemas))
-                                    : OpenQuery(QString::fromLatin1(Sql::SchemaTitlesOfGroup), {groupKey});
+    QueryPtr q = OpenQuery(QString::fromLatin1(Sql::SchemaTitlesOfGroup), {groupKey});
     return KeyedEntriesOf(*q, QStringLiteral("tytul"), QStringLiteral("gid"));
 }
 
@@ -28,14 +30,4 @@ QString GroupOfSchema(const QString &schemaKey)
         return {};
     // Trailing blanks go, so the single blank of "no group" reads as none.
     return FieldText(q->fieldByName(QStringLiteral("gidg")));
-}
-
-bool SetSchemaGroup(const QString &schemaKey, const QString &groupKey)
-{
-    return ExecStatement(QString::fromLatin1(Sql::AttachSchemaToGroup), {groupKey, schemaKey});
-}
-
-bool DetachSchemaFromGroup(const QString &schemaKey)
-{
-    return ExecStatement(QString::fromLatin1(Sql::DetachSchema), {schemaKey});
 }

@@ -1,9 +1,9 @@
 #pragma once
-// What the schema groups read and write: the groups for the chooser, the
-// schemas of the selector (all, or one group's), and a schema's group. The
-// reads commit the shared transaction, also when they fail; a failed read is
-// shown and ends the command (SilentAbort). The writes run in a transaction
-// of their own and return false when they failed (shown).
+// What the schema groups read: the groups for the chooser, the schemas of
+// the selector (all, or one group's), and a schema's group. The reads commit
+// the shared transaction, also when they fail; a failed read is shown and
+// ends the command (SilentAbort). A schema's group is changed by
+// store/GroupRows.h.
 
 #include "ui/KeyedEntry.h"
 
@@ -17,8 +17,3 @@ KeyedEntries SchemaSelectorEntries(const QString &groupKey);
 // The key of the schema's group; empty when it has none (an empty text or
 // a single blank) or when the schema is gone.
 QString GroupOfSchema(const QString &schemaKey);
-
-// Puts the schema into the group; an empty groupKey leaves it in none.
-bool SetSchemaGroup(const QString &schemaKey, const QString &groupKey);
-// Takes the schema out of its group.
-bool DetachSchemaFromGroup(const QString &schemaKey);

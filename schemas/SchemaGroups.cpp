@@ -2,8 +2,8 @@
 
 #include "schemas/SchemaGroupQueries.h"
 #include "schemas/UnitGrupySchem.h"
+#include "store/GroupRows.h"
 #include "store/Tables.h"
-#include "store/mojeDB.h"
 #include "ui/GroupPrompt.h"
 #include "ui/TNVXComboBox.h"
 #include "ui/mojeDialog.h"
@@ -49,6 +49,7 @@ QString SchemaGroups::SelectorCaption(const QString &groupKey, const QString &gr
 
 void SchemaGroups::LoadSchemaSelector()
 {
+    // Emptied first: a failed read below leaves no entry of the former filter.
     m_selector->setEnabled(false);
     m_selector->Clear();
     m_selector->setEnabled(true);
@@ -59,20 +60,17 @@ void SchemaGroups::LoadSchemaSelector()
     m_selector->setAccessibleName(m_label->text());
     // Nothing is selected after a refill, so the hint has nothing to show.
     m_selector->userHint.clear();
-    for (const KeyedEntry &entry : SchemaSelectorEntries(SchemaGroupGid))
-        m_selector->AddEntry(entry);
-    m_selector->RememberItems();
+    m_selector->SetEntries(SchemaSelectorEntries(SchemaGroupGid));
 }
 
 void SchemaGroups::LoadSchemaGroupChoices()
 {
     TNVXComboBox *choices = chooser()->CBGrupySchem;
+    // Read first: a failed read ends the command before the chooser shows.
+    const KeyedEntries groups = SchemaGroupEntries();
     choices->setEnabled(false);
-    choices->Clear();
+    choices->SetEntries(groups);
     choices->setEnabled(true);
-    for (const KeyedEntry &entry : SchemaGroupEntries())
-        choices->AddEntry(entry);
-    choices->RememberItems();
 }
 
 void SchemaGroups::WybierajzwszystkichSchem1Click()
@@ -109,7 +107,6 @@ void SchemaGroups::ZmienazweGrupySchemClick()
     AskForText(QStringLiteral("Nowa nazwa grupy schematów"), SchemaGroupName, NameLength, name);
     if (name.isEmpty() || name == SchemaGroupName)
         return;
-    CommitIfActive();
     if (!RenameGroup(GroupKind::Schemas, SchemaGroupGid, name))
         return;
     SchemaGroupName = name;
@@ -126,7 +123,6 @@ void SchemaGroups::UsunGrupeSchemClick()
                   + QStringLiteral("(nie spowoduje to usunięcia schematów z tej grupy, ") + u'\r'
                   + QStringLiteral(" po prostu te schematy nie będą przypisane do żadnej grupy)")))
         return;
-    CommitIfActive();
     DeleteGroup(GroupKind::Schemas, SchemaGroupGid);
     SchemaGroupGid.clear();
     SchemaGroupName.clear();
@@ -147,7 +143,7 @@ void SchemaGroups::Przyczschematdogrupy1Click()
     const QString chosen = chooser()->CBGrupySchem->SelectedKey();
     if (chosen == current)
         return;
-    SetSchemaGroup(schemaKey, chosen);
+    SetMemberGroup(GroupKind::Schemas, schemaKey, chosen);
     if (m_filterShown)
         LoadSchemaSelector();
 }
@@ -158,8 +154,7 @@ void SchemaGroups::Odczschematodgrupy1Click()
     if (schemaKey.isEmpty()
         || !AskYesNo(QStringLiteral("Odłączyć wskazany schemat z grupy do której należy ?")))
         return;
-    CommitIfActive();
-    if (!DetachSchemaFromGroup(schemaKey))
+    if (!DetachMember(GroupKind::Schemas, schemaKey))
         return;
     if (!SchemaGroupGid.isEmpty())
         LoadSchemaSelector();

@@ -17,11 +17,18 @@ bool isControl(QChar c)
 }
 
 // The declared width of the snippet key column, in characters (CP1250 has
-// one byte for each).
+// one byte for each). It cannot change while a connection lasts, so it is
+// asked once per connection, not at every schema chosen.
 int snippetKeyWidth()
 {
+    static quint64 askedOn = 0; // ConnectionSerial() is never 0
+    static int width = 0;
+    if (askedOn == ConnectionSerial())
+        return width;
     QueryPtr q = OpenQuery(QString::fromLatin1(Sql::SnippetKeyColumn));
-    return q->columns().isEmpty() ? 0 : q->columns().first().size;
+    width = q->columns().isEmpty() ? 0 : q->columns().first().size;
+    askedOn = ConnectionSerial();
+    return width;
 }
 
 // The schema's key list; a list that cannot be unpacked (damaged, or over

@@ -3,14 +3,12 @@
 #include "schemas/SchemaQueries.h"
 #include "store/Blob.h"
 #include "store/Cp1250.h"
-#include "store/RowConflict.h"
+#include "store/FailureReasons.h"
 #include "store/Tables.h"
 #include "store/TextUtils.h"
 #include "store/mojeDB.h"
 
 namespace {
-
-QString failureText(const StoreError &e) { return QStringLiteral("Błąd") + u':' + u'\r' + e.text(); }
 
 // One attempt in a fresh transaction. Row conflicts go to the caller, which
 // may try again; any other failure is shown here.
@@ -55,24 +53,17 @@ QByteArray SchemaListText(const QStringList &keys)
     return text;
 }
 
-NewSchema InsertSchema(const QString &title, const QByteArray &listText, const QString &userId)
+KeyedEntry InsertSchema(const QString &title, const QByteArray &listText, const QString &userId)
 {
-    NewSchema result;
-    const QString key = NewGid() + QStringLiteral("DS");
-    try {
-        InsertRow(QString::fromLatin1(Sql::SchemasTable), [&](Query &insert) {
-            insert.param(QStringLiteral("tytul")).setValue(title);
-            insert.param(QStringLiteral("gid")).setValue(key);
-            insert.param(QStringLiteral("gida")).setValue(userId);
-            insert.param(QStringLiteral("gidg")).setValue(QStringLiteral(" "));
-            BindCompressedText(listText, insert.param(QStringLiteral("schemat")));
-        });
-    } catch (const StoreError &e) {
-        result.error = e.text();
-        return result;
-    }
-    result.key = key;
-    return result;
+    const KeyedEntry entry{title, NewGid() + QStringLiteral("DS")};
+    InsertRow(QString::fromLatin1(Sql::SchemasTable), [&](Query &insert) {
+        insert.param(QStringLiteral("tytul")).setValue(entry.title);
+        insert.param(QStringLiteral("gid")).setValue(entry.key);
+        insert.param(QStringLiteral("gida")).setValue(userId);
+        insert.param(QStringLiteral("gidg")).setValue(QStringLiteral(" "));
+        BindCompressedText(listText, insert.param(QStringLiteral("schemat")));
+    });
+    return entry;
 }
 
 SchemaSave SaveSchemaList(const QString &schemaKey, const QByteArray &listText, const QString &userId,
@@ -88,10 +79,10 @@ SchemaSave SaveSchemaList(const QString &schemaKey, const QByteArray &listText, 
             return saveOnce(schemaKey, listText, userId, expected);
         } catch (const StoreError &e) {
             RollbackIfActive();
-            if (attempt == 0 && IsRowConflict(e))
+            if (attempt == 0 && IsLockConflict(e))
                 continue;
             busy.restore();
-            ReportFailure(failureText(e));
+            ReportFailure(ErrorText(e));
             return {};
         }
     }

@@ -5,6 +5,8 @@
 // was loaded; the check and the update run in one transaction, holding the
 // row, so two clients cannot both pass it.
 
+#include "ui/KeyedEntry.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -15,14 +17,10 @@
 QByteArray SchemaListText(const QStringList &keys);
 
 // A new schema row: a new key ending in "DS", the title as given, the user
-// as author, no group (a single blank) and the list (NULL when empty).
-// Commits. On failure the shared transaction is rolled back and error holds
-// the failure's text; nothing is shown.
-struct NewSchema {
-    QString key;   // empty on failure
-    QString error;
-};
-NewSchema InsertSchema(const QString &title, const QByteArray &listText, const QString &userId);
+// as author, no group (a single blank) and the list (NULL when empty);
+// returns its entry. Commits. Whatever fails on the way is rolled back and
+// thrown as StoreError for the caller to show; nothing is stored then.
+KeyedEntry InsertSchema(const QString &title, const QByteArray &listText, const QString &userId);
 
 struct SchemaSave {
     enum Outcome {

@@ -28,6 +28,14 @@ void SnippetCommands::Utwrzautomatyczniezdokumentu1Click()
     for (const snippettext::Piece &piece : snippettext::HeadingPieces(*m_document->document())) {
         QTextCursor passage(m_document->document());
         richtext::setSelection(passage, piece.start, piece.length);
+        if (piece.name.isEmpty()) {
+            // Text before the first heading with no line to name it by: a
+            // title of blanks stores nothing. Blank lines are no loss; a
+            // picture there is, should the document be rebuilt.
+            if (!passage.selectedText().trimmed().isEmpty())
+                allStored = false;
+            continue;
+        }
         if (const std::optional<KeyedEntry> entry = storePassage(passage, piece.name))
             created << *entry;
         else

@@ -9,13 +9,3 @@ bool IsSnippetInGroup(const QString &snippetKey, const QString &groupKey)
     QueryPtr q = OpenQuery(QString::fromLatin1(Sql::SnippetInGroup), {groupKey, snippetKey});
     return q->recordCount() > 0;
 }
-
-bool SetSnippetGroup(const QString &snippetKey, const QString &groupKey)
-{
-    return ExecStatement(QString::fromLatin1(Sql::AttachSnippetToGroup), {groupKey, snippetKey});
-}
-
-bool DetachSnippetFromGroup(const QString &snippetKey)
-{
-    return ExecStatement(QString::fromLatin1(Sql::DetachSnippet), {snippetKey});
-}

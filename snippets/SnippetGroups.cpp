@@ -3,8 +3,8 @@
 #include "snippets/SnippetGroupQueries.h"
 #include "snippets/SnippetLibrary.h"
 #include "snippets/SnippetListBox.h"
+#include "store/GroupRows.h"
 #include "store/Tables.h"
-#include "store/mojeDB.h"
 #include "ui/GroupPrompt.h"
 #include "ui/TNVXComboBox.h"
 #include "ui/mojeDialog.h"
@@ -52,7 +52,6 @@ void SnippetGroups::ZmienazweGrupyClick()
     AskForText(QStringLiteral("Nowa nazwa grupy: "), current, NameLength, name);
     if (name.trimmed().isEmpty() || name == current)
         return;
-    CommitIfActive();
     RenameGroup(GroupKind::Snippets, group, name);
     m_library->Wybierajwggrup1Click();
 }
@@ -66,7 +65,6 @@ void SnippetGroups::UsunGrupeClick()
                   + QStringLiteral("(nie spowoduje to usunięcia wycinków z tej grupy, ") + u'\r'
                   + QStringLiteral(" po prostu te wycinki nie będą przypisane do żadnej grupy)")))
         return;
-    CommitIfActive();
     DeleteGroup(GroupKind::Snippets, group);
     // The snippet list keeps its entries until another group is chosen.
     m_library->Wybierajwggrup1Click();
@@ -78,8 +76,7 @@ void SnippetGroups::Usuwycinekzgrupy1Click()
     if (snippet.isEmpty()
         || !AskYesNo(QStringLiteral("Odłączyć wskazany wycinek z grupy do której należy ?")))
         return;
-    CommitIfActive();
-    DetachSnippetFromGroup(snippet);
+    DetachMember(GroupKind::Snippets, snippet);
     m_library->CBWycSelect();
 }
 
@@ -90,6 +87,6 @@ void SnippetGroups::LBWycDragDrop(QObject *source, const QPoint &)
     if (!LBWycDragOver(source) || group.isEmpty() || snippet.isEmpty())
         return;
     if (!IsSnippetInGroup(snippet, group))
-        SetSnippetGroup(snippet, group);
+        SetMemberGroup(GroupKind::Snippets, snippet, group);
     m_library->CBWycSelect();
 }

@@ -43,11 +43,8 @@ KeyedEntries SnippetLibrary::listedSnippetEntries() const { return LBWyc->entrie
 void SnippetLibrary::ShowSchemaSelector(const KeyedEntries &entries)
 {
     CBWyc->setEnabled(false);
-    CBWyc->Clear();
     LBWyc->clear();
-    for (const KeyedEntry &entry : entries)
-        CBWyc->AddEntry(entry);
-    CBWyc->setCurrentIndex(-1);
+    CBWyc->SetEntries(entries);
     CBWyc->setEnabled(!entries.isEmpty());
 }
 
@@ -59,11 +56,9 @@ void SnippetLibrary::switchMode(BrowseMode mode, const QString &caption)
     emit modeChanged(mode);
     LabelWyc->setText(caption);
     CBWyc->setAccessibleName(caption);
+    // Emptied first: a failed read below leaves no entry of the other mode.
     CBWyc->Clear();
-    for (const KeyedEntry &entry : SelectorEntries(mode))
-        CBWyc->AddEntry(entry);
-    CBWyc->RememberItems();
-    CBWyc->setCurrentIndex(-1);
+    CBWyc->SetEntries(SelectorEntries(mode));
 }
 
 void SnippetLibrary::Wybierajwgschematw1Click()

@@ -77,10 +77,17 @@ QList<Piece> HeadingPieces(const QTextDocument &document)
 {
     QList<Piece> pieces;
     int pieceStart = 0;
-    QString name = CleanName(document.begin().text());
+    bool beforeFirstHeading = true;
+    QString name;
     for (QTextBlock line = document.begin(); line.isValid(); line = line.next()) {
-        if (!IsHeadingLine(line.text()))
+        if (!IsHeadingLine(line.text())) {
+            // A document often begins with an empty line; a title of blanks
+            // would be a row nobody can find.
+            if (beforeFirstHeading && name.isEmpty())
+                name = CleanName(line.text());
             continue;
+        }
+        beforeFirstHeading = false;
         const int lineStart = line.position();
         if (pieceStart < lineStart) {
             pieces.append({pieceStart, lineStart - pieceStart, name});

@@ -53,8 +53,9 @@ struct Piece {
 // Each heading line starts a piece that runs to the next heading line (the
 // last to the end of the document), named after the heading and the line
 // below it. Text before the first heading is a piece of its own, named
-// after the first line unchanged; a document that begins with a heading has
-// no such piece. An empty document has one empty piece.
+// after its first line that is not blank (its name is empty when it holds
+// blank lines only); a document that begins with a heading has no such
+// piece. An empty document has one empty piece.
 QList<Piece> HeadingPieces(const QTextDocument &document);
 
 } // namespace snippettext

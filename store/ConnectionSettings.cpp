@@ -113,12 +113,30 @@ QByteArray DecodeBase64(const QByteArray &text)
 
 } // namespace
 
+namespace {
+
+std::unique_ptr<QSettings> hostSettings()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QLatin1String(ConnectionSettingsKeys::Organization),
+                                       QLatin1String(ConnectionSettingsKeys::Application));
+}
+
+} // namespace
+
 std::unique_ptr<QSettings> OpenHostSettings()
 {
-    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                QLatin1String(ConnectionSettingsKeys::Organization),
-                                                QLatin1String(ConnectionSettingsKeys::Application));
+    auto settings = hostSettings();
     MakePrivate(settings->fileName());
+    settings->beginGroup(QLatin1String(ConnectionSettingsKeys::Group));
+    return settings;
+}
+
+std::unique_ptr<const QSettings> ReadHostSettings()
+{
+    // A QSettings that is only read writes nothing back: no file, no folder
+    // and no lock file appear.
+    auto settings = hostSettings();
     settings->beginGroup(QLatin1String(ConnectionSettingsKeys::Group));
     return settings;
 }

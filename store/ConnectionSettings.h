@@ -31,6 +31,11 @@ struct StoreLimits;
 // (0600, 0700), since they may hold the database password.
 std::unique_ptr<QSettings> OpenHostSettings();
 
+// The same settings for reading only: nothing is created or changed (no
+// file, no folder, no permissions), so a start that is refused leaves no
+// trace. A missing file reads as no setting.
+std::unique_ptr<const QSettings> ReadHostSettings();
+
 // The store's limits from the host's settings; a missing or unusable value
 // keeps its built-in default.
 StoreLimits ReadStoreLimits();

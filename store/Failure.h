@@ -30,8 +30,6 @@ public:
     }
     QString text() const { return m_text; }
     int code() const { return m_codes.isEmpty() ? 0 : m_codes.first(); } // 0 when none
-    // Every error code of the client's status, in order (main code first).
-    const QList<int> &codes() const { return m_codes; }
     bool hasCode(int code) const { return m_codes.contains(code); }
     // The operating system's error number the client reported, 0 when none.
     int osError() const { return m_osError; }

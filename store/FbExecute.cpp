@@ -86,10 +86,9 @@ QVariant readBlob(IAttachment *att, ITransaction *tra, ISC_QUAD id)
         if (rc == IStatus::RESULT_NO_DATA)
             break;
         if (out.size() + qint64(got) > ceiling) {
-            const qint64 seen = out.size() + got;
             blob->cancel(&status);
             blob.take();
-            return QVariant::fromValue(OversizedBlob{seen});
+            return QVariant::fromValue(OversizedBlob{});
         }
         out.append(buffer, int(got));
     }

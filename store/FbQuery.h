@@ -79,9 +79,7 @@ class Query;
 
 // What a result holds in place of a stored blob larger than the blob
 // ceiling: it is not read, and asking for its content throws StoreError.
-struct OversizedBlob {
-    qint64 bytesSeen = 0;
-};
+struct OversizedBlob {};
 
 // A column of the current row. A light view: valid while its query lives
 // and is not closed.

@@ -66,6 +66,7 @@ void Session::configure(const QByteArray &databaseName, const Credentials &crede
     release();
     m_databaseName = databaseName;
     m_credentials = credentials;
+    ++m_serial;
 }
 
 bool Session::checkConnected()
@@ -85,10 +86,13 @@ void Session::connect()
     if (m_databaseName.isEmpty())
         throw StoreError(QStringLiteral("Nie wskazano bazy danych."));
     const StoreLimits &limits = CurrentStoreLimits();
-    if (const std::optional<ServerPort> server = ServerOf(m_databaseName))
+    const std::optional<ServerPort> server = ServerOf(m_databaseName);
+    if (server)
         checkServerAnswers(*server, limits.connectTimeoutSeconds);
     const QByteArray dpb = buildDpb(m_credentials, {.connectTimeoutSeconds = limits.connectTimeoutSeconds});
-    const QList<quint64> socketsBefore = OpenTcpSockets();
+    // Only a server's connection travels over TCP; a local file has no
+    // socket to watch.
+    const QList<quint64> socketsBefore = server ? OpenTcpSockets() : QList<quint64>();
     try {
         call([&] {
             Status status;
@@ -101,7 +105,9 @@ void Session::connect()
             throw;
         throw e.withText(reason.left(1).toUpper() + reason.mid(1) + u'.' + u'\r' + e.text());
     }
-    WatchForDeadPeer(socketsBefore, limits.deadPeerSeconds);
+    ++m_serial;
+    if (server)
+        WatchForDeadPeer(socketsBefore, limits.deadPeerSeconds);
 }
 
 void Session::startTransaction()

@@ -19,6 +19,8 @@ public:
     QByteArray databaseName() const { return m_databaseName; }
 
     bool isConnected() const { return bool(m_attachment); }
+    // Changes with every new attachment and every configure(); never 0.
+    quint64 connectionSerial() const { return m_serial; }
     // Asks the server whether the attachment still lives; a dead one is
     // forgotten, so the next connect() builds a new one.
     bool checkConnected();
@@ -69,6 +71,7 @@ private:
     Credentials m_credentials;
     Ref<Firebird::IAttachment> m_attachment;
     Ref<Firebird::ITransaction> m_transaction;
+    quint64 m_serial = 1;
 };
 
 } // namespace fb

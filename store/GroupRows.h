@@ -1,8 +1,10 @@
 #pragma once
 // The two group tables, snippet groups (KD_GRUPYWYC) and schema groups
 // (KD_GRUPYSCHEM), have the same two columns and the same rules; these
-// statements work on either. Changes run in a transaction of their own,
-// committed at once: commit the shared transaction before calling them.
+// statements work on either, and on the group column of their members
+// (snippets, schemas). Every change first commits what the shared
+// transaction holds, then runs in a transaction of its own, committed at
+// once, so other users see it and no row stays locked.
 
 #include <QString>
 
@@ -25,3 +27,11 @@ bool RenameGroup(GroupKind kind, const QString &key, const QString &name);
 // no member is left naming a group that is gone; false when either failed
 // (shown).
 bool DeleteGroup(GroupKind kind, const QString &key);
+
+// The member (a snippet or a schema, by kind) leaves its former group, if
+// any, and joins this one; an empty groupKey leaves it in none. False when
+// the update failed (shown).
+bool SetMemberGroup(GroupKind kind, const QString &memberKey, const QString &groupKey);
+
+// Takes the member out of its group. False when the update failed (shown).
+bool DetachMember(GroupKind kind, const QString &memberKey);

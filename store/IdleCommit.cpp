@@ -64,6 +64,4 @@ void NoteUserActivity()
 
 void TransactionStarted() { start(); }
 
-void Rearm() { NoteUserActivity(); }
-
 } // namespace IdleCommit

@@ -14,7 +14,4 @@ void NoteUserActivity();
 // input came first (the reads at start-up).
 void TransactionStarted();
 
-// The period has changed: a running count starts again with it.
-void Rearm();
-
 } // namespace IdleCommit

@@ -11,5 +11,6 @@ const StoreLimits &CurrentStoreLimits() { return g_limits; }
 void SetStoreLimits(const StoreLimits &limits)
 {
     g_limits = limits;
-    IdleCommit::Rearm();
+    // A running count starts again with the new period.
+    IdleCommit::NoteUserActivity();
 }

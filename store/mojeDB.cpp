@@ -60,15 +60,20 @@ QString lineValue(const QString &text, const QString &name)
     return {};
 }
 
+// The server's name in "host:/path" or "host/port:/path".
+QString hostName(const QString &database) { return GetToken(1, database, u':').section(u'/', 0, 0); }
+
 } // namespace
 
 QString ConnectionString() { return g_connectionString; }
+
+quint64 ConnectionSerial() { return Session::instance().connectionSerial(); }
 
 QString ResolveServerAddress(const QString &name)
 {
     if (QFileInfo(name).isFile())
         return QStringLiteral("127.0.0.1");
-    const QString host = GetToken(1, name, u':').section(u'/', 0, 0);
+    const QString host = hostName(name);
     if (host.isEmpty())
         return {};
     addrinfo hints{};
@@ -99,8 +104,7 @@ QString unreachableReason(const QString &database)
         return QStringLiteral("nie wskazano bazy danych");
     if (!database.contains(u':'))
         return QStringLiteral("nie ma takiego pliku bazy danych");
-    return QStringLiteral("nie można odnaleźć serwera „%1”")
-        .arg(GetToken(1, database, u':').section(u'/', 0, 0));
+    return QStringLiteral("nie można odnaleźć serwera „%1”").arg(hostName(database));
 }
 
 } // namespace
@@ -199,18 +203,14 @@ bool CommitIfActive()
 // user, who is told about the failure that led to it by its caller.
 void RollbackIfActive() { Session::instance().rollback(); }
 
-namespace {
-
-QString errorText(const StoreError &e) { return QStringLiteral("Błąd") + u':' + u'\r' + e.text(); }
-
-} // namespace
+QString ErrorText(const StoreError &e) { return QStringLiteral("Błąd") + u':' + u'\r' + e.text(); }
 
 bool CommitShowingFailure()
 {
     try {
         return CommitIfActive();
     } catch (const StoreError &e) {
-        ReportFailure(errorText(e));
+        ReportFailure(ErrorText(e));
         return false;
     }
 }
@@ -238,7 +238,7 @@ bool RunQuery(Query &query, const QString &text, const QVariantList &values, con
         if (!wasActive)
             RollbackIfActive();
         query.close();
-        ReportFailure(errorText(e));
+        ReportFailure(ErrorText(e));
         return false;
     }
 }
@@ -273,7 +273,7 @@ bool ExecStatement(const QString &text, const QVariantList &values, const QStrin
         return true;
     } catch (const StoreError &e) {
         busy.restore();
-        ReportFailure(errorText(e));
+        ReportFailure(ErrorText(e));
         RollbackIfActive();
         return false;
     }

@@ -47,6 +47,11 @@ PointerShape CurrentPointer();
 bool ConnectDatabase(const QString &connectionString, const QString &paramText);
 QString ConnectionString();
 
+// Changes whenever the store connects or is pointed at another database:
+// what cannot change while a connection lasts (a column's declared width)
+// may be kept as long as this stays the same.
+quint64 ConnectionSerial();
+
 // Why the last ConnectDatabase returned false: the database's name (the
 // connection string, or the alias a connection file names) and the reason in
 // plain Polish where the client's codes tell one, else the client's own text.
@@ -100,9 +105,12 @@ bool CommitIfActive();
 // Never throws: on a dead connection the attachment is forgotten (the next
 // statement connects again), and the caller's own error is the one shown.
 void RollbackIfActive();
-// CommitIfActive that shows a failure ("Błąd:" CR the error) instead of
-// throwing; false when nothing was committed.
+// CommitIfActive that shows a failure (ErrorText) instead of throwing; false
+// when nothing was committed.
 bool CommitShowingFailure();
+
+// How a failed statement is shown: "Błąd:", CR, the failure's text.
+QString ErrorText(const StoreError &e);
 
 // Commits the shared transaction when the scope ends, also when an error
 // leaves it: what a command does after its reads. A commit that fails there

@@ -7,12 +7,12 @@
 #include <QDropEvent>
 
 KeyedListBox::KeyedListBox(QWidget *parent)
-    : QListWidget(parent), m_drawer(new LBDrawItem(LBDrawItem::ListRow, this))
+    : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setFont(WindowFont());
-    setItemDelegate(m_drawer);
+    setItemDelegate(new LBDrawItem(LBDrawItem::ListRow, this));
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::CopyAction);

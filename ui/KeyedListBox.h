@@ -30,8 +30,6 @@
 
 #include <functional>
 
-class LBDrawItem;
-
 class KeyedListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -88,5 +86,4 @@ private:
     // Takes a drag from an accepted source (as a copy) or turns it away.
     bool takeDrag(QDragMoveEvent *event);
     DropFilter m_dropFilter;
-    LBDrawItem *m_drawer;
 };

@@ -115,6 +115,14 @@ void TNVXComboBox::AddEntry(const KeyedEntry &entry)
         insertVisible(entry);
 }
 
+void TNVXComboBox::SetEntries(const KeyedEntries &entries)
+{
+    Clear();
+    for (const KeyedEntry &entry : entries)
+        AddEntry(entry);
+    RememberItems();
+}
+
 void TNVXComboBox::RememberItems() { m_full = Items(); }
 
 void TNVXComboBox::RestoreItems() { setVisibleItems(m_full); }

@@ -5,8 +5,9 @@
 // the control can widen itself while open. A sorted box orders its entries
 // with KeyedEntryLess (Polish order of titles, then keys).
 //
-// Fill it with Clear(), AddEntry() per row, RememberItems(); Clear() also
-// drops a find text left from typing, so a refill never hides entries.
+// Fill it with SetEntries(), which is Clear(), AddEntry() per row and
+// RememberItems(); Clear() also drops a find text left from typing, so a
+// refill never hides entries. Nothing is selected after a fill.
 // Read it with SelectedEntry()/SelectedText()/SelectedKey(); choose with
 // SelectKey(); react to the user's choice with selected().
 // Commands that change a record change its entry in place:
@@ -24,6 +25,7 @@ class TNVXComboBox : public QComboBox {
 public:
     explicit TNVXComboBox(QWidget *parent = nullptr);
 
+    void SetEntries(const KeyedEntries &entries); // a refill: nothing selected
     void AddEntry(const KeyedEntry &entry);
     void RememberItems();       // full list := visible items
     void RestoreItems();        // visible items := full list

@@ -16,6 +16,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -33,6 +35,7 @@ private slots:
     void cleanup();
     void refusedLaunch_data();
     void refusedLaunch();
+    void refusedLaunchLeavesNoSettings();
     void noConnection();
     void unknownUser();
     void latestStatusAndStartedMessage();
@@ -150,6 +153,24 @@ void TestStartUp::refusedLaunch()
     QVERIFY(!IsTransactionActive());
     QCOMPARE(ConnectionString(), m_db->path()); // no new connection was tried
     QCOMPARE(heard(), QStringList());
+}
+
+// Not even the host's settings file is created (or its folder made
+// private) by a start that is not the host's.
+void TestStartUp::refusedLaunchLeavesNoSettings()
+{
+    const QString file = QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                   QLatin1String(ConnectionSettingsKeys::Organization),
+                                   QLatin1String(ConnectionSettingsKeys::Application))
+                             .fileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    QVERIFY(QDir(folder).removeRecursively());
+
+    QVERIFY(start({QStringLiteral("folianto"), QStringLiteral("00000000000000000000000000000000"),
+                   QStringLiteral("devov")},
+                  TForm1::StartResult::Ended));
+    QCOMPARE(m_dialogs->texts(), QStringList{QString::fromUtf8(LaunchCheck::RefusedText)});
+    QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
 }
 
 // The fixed first line, then which database and why, so that a user or an

@@ -55,13 +55,11 @@ struct TemplateBench {
         groups->setChooser(chooser);
         groups->setFilterItems(allItem, groupItem);
         commands->setUserId([this] { return userId; });
-        commands->setRenameItem(renameItem);
+        commands->setRenameAllowed([this] { return renameItem->isEnabled(); });
         commands->setSnippetSelector({snippetSelector, [this] { return bySchema; },
                                       [this] {
                                           ++refills;
-                                          snippetSelector->Clear();
-                                          for (const KeyedEntry &e : SchemaSelectorEntries(QString()))
-                                              snippetSelector->AddEntry(e);
+                                          snippetSelector->SetEntries(SchemaSelectorEntries(QString()));
                                       },
                                       [this] { ++reloads; }});
     }
@@ -70,9 +68,7 @@ struct TemplateBench {
     void load()
     {
         composer->LoadSchemaList();
-        snippetSelector->Clear();
-        for (const KeyedEntry &e : SchemaSelectorEntries(QString()))
-            snippetSelector->AddEntry(e);
+        snippetSelector->SetEntries(SchemaSelectorEntries(QString()));
     }
 
     // Chooses a schema in CBSchem as the user would.

@@ -37,6 +37,7 @@ private slots:
     void linesThatCannotBeKeys();
     void storedSchemaDropsBadLines();
     void schemaListOverTheCeiling();
+    void keyWidthIsAskedAgainOnANewConnection();
 
 private:
     std::unique_ptr<RecordingReporter> m_reporter;
@@ -148,6 +149,31 @@ void TestHostileData::schemaListOverTheCeiling()
     QVERIFY(!IsTransactionActive());
     // The selectors still list it: they never read the lists.
     QCOMPARE(KeysOf(AllSchemaEntries()), QStringList{QStringLiteral("S9DS")});
+}
+
+// The key column's width is kept while a connection lasts; a database
+// connected afterwards is read with its own width, so its longer keys are
+// not dropped as lines that cannot be keys.
+void TestHostileData::keyWidthIsAskedAgainOnANewConnection()
+{
+    const QString wide(40, u'W');
+    LibraryRows::insertSchema(QStringLiteral("S1DS"), QStringLiteral("Szeroki"),
+                              wide.toLatin1() + "\r\n" + key(1).toLatin1() + "\r\n");
+    QCOMPARE(KeysOf(ReadStoredSchema(QStringLiteral("S1DS")).entries), QStringList{key(1)});
+
+    // The same database with a wider key column (a key in use cannot be
+    // widened in place).
+    QVERIFY(ConnectDatabase(m_db->path(), TestParameterText()));
+    QVERIFY(ExecStatement(QStringLiteral("drop table KD_WYCINKI")));
+    QVERIFY(ExecStatement(QStringLiteral("create table KD_WYCINKI (GID varchar(40) character set WIN1250 not null "
+                                         "primary key, TYTUL varchar(80) character set WIN1250, GIDS varchar(34) "
+                                         "character set WIN1250, GIDG varchar(34) character set WIN1250, "
+                                         "WYCINEK blob sub_type 0)")));
+    for (const QString &gid : {wide, key(1)})
+        LibraryRows::insertSnippet(gid, QStringLiteral("Szeroki"), QStringLiteral("S1DS"), QStringLiteral(" "),
+                                   LibraryRows::rtfOf({QStringLiteral("x")}));
+    QCOMPARE(KeysOf(ReadStoredSchema(QStringLiteral("S1DS")).entries), (QStringList{wide, key(1)}));
+    QVERIFY2(m_reporter->texts.isEmpty(), qPrintable(m_reporter->texts.join('\n')));
 }
 
 QTEST_MAIN(TestHostileData)

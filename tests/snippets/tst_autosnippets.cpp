@@ -32,6 +32,7 @@ private slots:
     void cutAlsoToSchemaComposesNumbered();
     void pieceThatCannotBeStoredIsSkipped_data();
     void pieceThatCannotBeStoredIsSkipped();
+    void pictureBeforeTheFirstHeadingIsNotLost();
     void findByTitle_data();
     void findByTitle();
     void foundSnippetCanBePreviewedAndDragged();
@@ -78,6 +79,15 @@ void TestAutoSnippets::cutAtHeadings_data()
         << QStringList{"Umowa najmu lokalu\nzawarta w Gdyni", "§\nJan i Anna"};
     QTest::newRow("no heading") << QStringList{"Aneks", "do umowy"} << QStringList{"Aneks"}
                                 << QStringList{"Aneks\ndo umowy"};
+    // Never a row without a title: the text before the first heading is
+    // named after its first line with text, and blank lines alone make no
+    // snippet.
+    QTest::newRow("empty first line") << QStringList{"", "Aneks", "§ 1 Strony", "Jan i Anna"}
+                                      << QStringList{"Aneks", "§ 1 Strony Jan i Anna"}
+                                      << QStringList{"\nAneks", "§\nJan i Anna"};
+    QTest::newRow("only an empty line before the first heading")
+        << QStringList{"", "§ 1 Strony", "Jan i Anna"} << QStringList{"§ 1 Strony Jan i Anna"}
+        << QStringList{"§\nJan i Anna"};
 }
 
 void TestAutoSnippets::cutAtHeadings()
@@ -180,6 +190,39 @@ void TestAutoSnippets::pieceThatCannotBeStoredIsSkipped()
     QVERIFY(StoredSnippet::byTitle(QStringLiteral("§ 2 Koniec")).found);
     QCOMPARE(SnippetDesk::titlesOf(d.composer->LBSchem->entries()), schemaList);
     QCOMPARE(d.document->plainText() == text, answer == MrNo);
+}
+
+// A picture alone before the first heading gives no name: it is not stored,
+// and since rebuilding the document from the new snippets would lose it,
+// the user is asked first.
+void TestAutoSnippets::pictureBeforeTheFirstHeadingIsNotLost()
+{
+    SnippetDesk &d = *m_desk;
+    d.chooseSchema("S1DS");
+    const KeyedEntries schemaList = d.composer->LBSchem->entries();
+    d.document->setReadOnly(false);
+    QTextDocument *doc = d.document->document();
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    doc->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("obraz")), picture);
+    QTextCursor cursor(doc);
+    cursor.select(QTextCursor::Document);
+    cursor.insertImage(QStringLiteral("obraz"));
+    cursor.insertText(QStringLiteral("\n§ 1 Strony\nJan i Anna"));
+    const QString text = d.document->plainText();
+    d.chooseList("S1DS");
+    d.dialogs.answerYes();
+    d.dialogs.answerYes();
+    d.dialogs.answerNo();
+
+    d.commands->Utwrzautomatyczniezdokumentu1Click();
+
+    QCOMPARE(d.dialogs.texts(),
+             (QStringList{cutQuestion, schemaQuestion, QString::fromUtf8(SchemaComposer::RecomposeQuestion)}));
+    QCOMPARE(snippetCount(), 4);
+    QVERIFY(StoredSnippet::byTitle(QStringLiteral("§ 1 Strony Jan i Anna")).found);
+    QCOMPARE(d.composer->LBSchem->entries(), schemaList);
+    QCOMPARE(d.document->plainText(), text);
 }
 
 void TestAutoSnippets::findByTitle_data()

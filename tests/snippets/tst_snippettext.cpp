@@ -149,6 +149,15 @@ void TestSnippetText::headingPieces_data()
                        QStringLiteral("Przedmiot")}
         << QList<Piece>{{0, 21, QStringLiteral("Umowa najmu")}, {21, 13, QStringLiteral("§ 1 Przedmiot")}};
 
+    QTest::newRow("blank first lines: named after the first line with text")
+        << QStringList{QString(), QStringLiteral(" \t"), QStringLiteral("Umowa najmu"), QStringLiteral("§ 1"),
+                       QStringLiteral("Przedmiot")}
+        << QList<Piece>{{0, 16, QStringLiteral("Umowa najmu")}, {16, 13, QStringLiteral("§ 1 Przedmiot")}};
+
+    QTest::newRow("only blank lines before the first heading: no name")
+        << QStringList{QString(), QStringLiteral("§ 1"), QStringLiteral("a")}
+        << QList<Piece>{{0, 1, QString()}, {1, 5, QStringLiteral("§ 1 a")}};
+
     QTest::newRow("no heading: one piece after line 0")
         << QStringList{QStringLiteral("Pierwsza"), QStringLiteral("druga")}
         << QList<Piece>{{0, 14, QStringLiteral("Pierwsza")}};
