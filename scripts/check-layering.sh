@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The rooms call downwards only. Two rules no compiler checks:
-#  - store/ and editor/rtf/ include no widget header;
+#  - store/, lang/ and editor/rtf/ include no widget header;
 #  - no SQL text outside store/ (the statements live in its catalogue).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,9 +8,9 @@ cd "$root" || exit 1
 fail=0
 
 widgets='#include\s*[<"](QtWidgets/|Q(Widget|Application|MainWindow|Dialog|MessageBox|PushButton|Label|LineEdit|TextEdit|ComboBox|ListWidget|ToolBar|ToolButton|Menu|MenuBar|Splitter|StatusBar|SpinBox|FileDialog|Style|AbstractButton|AbstractScrollArea|Frame|Layout|BoxLayout|GridLayout)\b)'
-hits=$(grep -rnE "$widgets" store editor/rtf 2>/dev/null)
+hits=$(grep -rnE "$widgets" store lang editor/rtf 2>/dev/null)
 if [ -n "$hits" ]; then
-  echo "layering: store/ and editor/rtf/ must not include widget headers:"
+  echo "layering: store/, lang/ and editor/rtf/ must not include widget headers:"
   echo "$hits"
   fail=1
 fi
