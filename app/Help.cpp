@@ -2,9 +2,7 @@
 
 #include "app/ShellRun.h"
 #include "app/mojeInstal.h"
-#include "store/Blob.h"
-#include "store/Tables.h"
-#include "store/mojeDB.h"
+#include "store/HostRows.h"
 #include "ui/mojeDialog.h"
 
 #include <QDir>
@@ -17,15 +15,11 @@ namespace {
 // The host keeps its stored files under upper-case names.
 void fetchHelpFile(const QString &path)
 {
-    const CommitOnScopeExit commit;
-    const QueryPtr query = OpenQuery(QLatin1String(Sql::StoredFile), {QString::fromLatin1(HelpFileName).toUpper()});
-    if (query->recordCount() == 0)
-        WarnAndAbort(QStringLiteral("Nie znaleziono pliku pomocy \"%1\"").arg(QLatin1String(HelpFileName)));
-    query->first();
     // Made at start when it could be; a second try costs nothing.
     QDir().mkpath(QFileInfo(path).absolutePath());
     // A NULL stored file gives an empty help file, as the host stored it.
-    FieldToFile(query->fieldByName(QStringLiteral("podprogram")), path);
+    if (!FetchStoredFile(QLatin1String(HelpFileName), path))
+        WarnAndAbort(QStringLiteral("Nie znaleziono pliku pomocy \"%1\"").arg(QLatin1String(HelpFileName)));
 }
 
 } // namespace

@@ -10,75 +10,92 @@ namespace Unit1 {
 
 namespace {
 
-// One line of a menu: an item (name, caption), a separator (both empty), a
-// sub-menu start (caption ending the list with '>'), or a radio item.
+// One line of a menu: an item or a radio item (its member, name, caption), a
+// separator, or the start and end of a sub-menu (its member).
 struct Line {
+    enum Kind { Item, Separator, SubMenu, SubEnd, Radio };
+    Kind kind;
     const char *name;
     const char *caption;
-    enum Kind { Item, Separator, SubMenu, SubEnd, Radio } kind = Item;
+    QAction *MainMenu::*item = nullptr;
+    QMenu *MainMenu::*menu = nullptr;
 };
 
-constexpr Line Sep{"", "", Line::Separator};
+constexpr Line Sep{Line::Separator, "", ""};
+
+constexpr Line item(QAction *MainMenu::*member, const char *name, const char *caption)
+{
+    return {Line::Item, name, caption, member};
+}
+constexpr Line radio(QAction *MainMenu::*member, const char *name, const char *caption)
+{
+    return {Line::Radio, name, caption, member};
+}
+constexpr Line subMenu(QMenu *MainMenu::*member, const char *name, const char *caption)
+{
+    return {Line::SubMenu, name, caption, nullptr, member};
+}
+constexpr Line SubEnd{Line::SubEnd, "", ""};
 
 const Line WycinkiLines[] = {
-    {"Zapamitajjakonowy2", "Zapamiętaj jako nowy"},
-    {"Utwrzautomatyczniezdokumentu1", "Utwórz automatycznie z dokumentu"},
-    {"Zmie1", "Zmień"},
-    {"Zmienazw1", "Zmień nazwę"},
-    {"Usu2", "Usuń"},
-    {"Usuwszystkie1", "Usuń wszystkie"},
+    item(&MainMenu::Zapamitajjakonowy2, "Zapamitajjakonowy2", "Zapamiętaj jako nowy"),
+    item(&MainMenu::Utwrzautomatyczniezdokumentu1, "Utwrzautomatyczniezdokumentu1", "Utwórz automatycznie z dokumentu"),
+    item(&MainMenu::Zmie1, "Zmie1", "Zmień"),
+    item(&MainMenu::Zmienazw1, "Zmienazw1", "Zmień nazwę"),
+    item(&MainMenu::Usu2, "Usu2", "Usuń"),
+    item(&MainMenu::Usuwszystkie1, "Usuwszystkie1", "Usuń wszystkie"),
     Sep,
-    {"Wstawwszystkiedoschematu1", "Wstaw wszystkie do schematu"},
+    item(&MainMenu::Wstawwszystkiedoschematu1, "Wstawwszystkiedoschematu1", "Wstaw wszystkie do schematu"),
     Sep,
-    {"Znajdwycinek1", "Znajdź wycinek"},
-    {"Wybierajwgschematw1", "Wybieraj wg schematów", Line::Radio},
-    {"Wybierajwggrup1", "Wybieraj wg grup", Line::Radio},
+    item(&MainMenu::Znajdwycinek1, "Znajdwycinek1", "Znajdź wycinek"),
+    radio(&MainMenu::Wybierajwgschematw1, "Wybierajwgschematw1", "Wybieraj wg schematów"),
+    radio(&MainMenu::Wybierajwggrup1, "Wybierajwggrup1", "Wybieraj wg grup"),
     Sep,
-    {"Grupywycinkw1", "Grupy wycinków", Line::SubMenu},
-    {"Nowa1", "Nowa"},
-    {"Zmienazw3", "Zmień nazwę"},
-    {"Usu3", "Usuń"},
+    subMenu(&MainMenu::Grupywycinkw1, "Grupywycinkw1", "Grupy wycinków"),
+    item(&MainMenu::Nowa1, "Nowa1", "Nowa"),
+    item(&MainMenu::Zmienazw3, "Zmienazw3", "Zmień nazwę"),
+    item(&MainMenu::Usu3, "Usu3", "Usuń"),
     Sep,
-    {"Usuwycinekzgrupy1", "Odłącz wycinek z grupy"},
-    {"", "", Line::SubEnd},
+    item(&MainMenu::Usuwycinekzgrupy1, "Usuwycinekzgrupy1", "Odłącz wycinek z grupy"),
+    SubEnd,
 };
 
 const Line SchematyLines[] = {
-    {"Zapamitajjakonowy1", "Zapamiętaj jako nowy"},
-    {"Zmie2", "Zapisz"},
-    {"Zmienazw2", "Zmień nazwę"},
-    {"Usu1", "Usuń"},
+    item(&MainMenu::Zapamitajjakonowy1, "Zapamitajjakonowy1", "Zapamiętaj jako nowy"),
+    item(&MainMenu::Zmie2, "Zmie2", "Zapisz"),
+    item(&MainMenu::Zmienazw2, "Zmienazw2", "Zmień nazwę"),
+    item(&MainMenu::Usu1, "Usu1", "Usuń"),
     Sep,
-    {"Wyczy1", "Wyczyść listę z wycinków"},
+    item(&MainMenu::Wyczy1, "Wyczy1", "Wyczyść listę z wycinków"),
     Sep,
-    {"Znajdwycinekzeschematu1", "Znajdź wycinek ze schematu"},
-    {"WybierajzwszystkichSchem1", "Wybieraj z wszystkich ", Line::Radio},
-    {"WybierajzgrupySchem1", "Wybieraj z grupy ...", Line::Radio},
+    item(&MainMenu::Znajdwycinekzeschematu1, "Znajdwycinekzeschematu1", "Znajdź wycinek ze schematu"),
+    radio(&MainMenu::WybierajzwszystkichSchem1, "WybierajzwszystkichSchem1", "Wybieraj z wszystkich "),
+    radio(&MainMenu::WybierajzgrupySchem1, "WybierajzgrupySchem1", "Wybieraj z grupy ..."),
     Sep,
-    {"Grupyschematw1", "Grupy schematów", Line::SubMenu},
-    {"Nowa2", "Nowa"},
-    {"Zmienazw4", "Zmień nazwę"},
-    {"Usu4", "Usuń"},
+    subMenu(&MainMenu::Grupyschematw1, "Grupyschematw1", "Grupy schematów"),
+    item(&MainMenu::Nowa2, "Nowa2", "Nowa"),
+    item(&MainMenu::Zmienazw4, "Zmienazw4", "Zmień nazwę"),
+    item(&MainMenu::Usu4, "Usu4", "Usuń"),
     Sep,
-    {"Przyczschematdogrupy1", "Przyłącz schemat do grupy ..."},
-    {"Odczschematodgrupy1", "Odłącz schemat od grupy"},
-    {"", "", Line::SubEnd},
+    item(&MainMenu::Przyczschematdogrupy1, "Przyczschematdogrupy1", "Przyłącz schemat do grupy ..."),
+    item(&MainMenu::Odczschematodgrupy1, "Odczschematodgrupy1", "Odłącz schemat od grupy"),
+    SubEnd,
 };
 
 const Line DokumentLines[] = {
-    {"Kopiuj2", "Kopiuj"},
-    {"Pozwledytowa1", "Pozwól edytować"},
-    {"Zapiszjako1", "Zapisz jako ..."},
+    item(&MainMenu::Kopiuj2, "Kopiuj2", "Kopiuj"),
+    item(&MainMenu::Pozwledytowa1, "Pozwledytowa1", "Pozwól edytować"),
+    item(&MainMenu::Zapiszjako1, "Zapiszjako1", "Zapisz jako ..."),
     Sep,
-    {"Drukuj1", "Drukuj ..."},
-    {"ZapiszjakoPDF1", "Zapisz jako PDF ..."},
+    item(&MainMenu::Drukuj1, "Drukuj1", "Drukuj ..."),
+    item(&MainMenu::ZapiszjakoPDF1, "ZapiszjakoPDF1", "Zapisz jako PDF ..."),
 };
 
 const Line InfoLines[] = {
-    {"Uprawnienia1", "Uprawnienia"},
-    {"Pomoc1", "Pomoc"},
+    item(&MainMenu::Uprawnienia1, "Uprawnienia1", "Uprawnienia"),
+    item(&MainMenu::Pomoc1, "Pomoc1", "Pomoc"),
     Sep,
-    {"OProgramie1", "O programie"},
+    item(&MainMenu::OProgramie1, "OProgramie1", "O programie"),
 };
 
 // Captions are shown as they are: a '&' would otherwise become a shortcut.
@@ -88,7 +105,7 @@ QString shown(const char *caption)
 }
 
 template <std::size_t N>
-void fillMenu(QMenu *top, const Line (&lines)[N], int &separatorNumber)
+void fillMenu(MainMenu &members, QMenu *top, const Line (&lines)[N], int &separatorNumber)
 {
     QMenu *menu = top;
     QActionGroup *radios = nullptr;
@@ -102,6 +119,7 @@ void fillMenu(QMenu *top, const Line (&lines)[N], int &separatorNumber)
             menu = top->addMenu(shown(line.caption));
             menu->setObjectName(QLatin1String(line.name));
             menu->menuAction()->setObjectName(QLatin1String(line.name));
+            members.*line.menu = menu;
             radios = nullptr;
             break;
         case Line::SubEnd:
@@ -119,12 +137,14 @@ void fillMenu(QMenu *top, const Line (&lines)[N], int &separatorNumber)
                 action->setChecked(true);
             }
             radios->addAction(action);
+            members.*line.item = action;
             break;
         }
         case Line::Item: {
             QAction *action = menu->addAction(shown(line.caption));
             action->setObjectName(QLatin1String(line.name));
             action->setEnabled(false);
+            members.*line.item = action;
             radios = nullptr;
             break;
         }
@@ -133,26 +153,29 @@ void fillMenu(QMenu *top, const Line (&lines)[N], int &separatorNumber)
 }
 
 template <std::size_t N>
-void addMenu(QMenuBar *bar, const char *name, const char *caption, const Line (&lines)[N],
-             int &separatorNumber)
+QMenu *addMenu(MainMenu &members, QMenuBar *bar, const char *name, const char *caption, const Line (&lines)[N],
+               int &separatorNumber)
 {
     QMenu *menu = bar->addMenu(shown(caption));
     menu->setObjectName(QLatin1String(name));
     menu->menuAction()->setObjectName(QLatin1String(name));
-    fillMenu(menu, lines, separatorNumber);
+    fillMenu(members, menu, lines, separatorNumber);
+    return menu;
 }
 
 } // namespace
 
-void BuildMainMenu(QMainWindow &window)
+MainMenu BuildMainMenu(QMainWindow &window)
 {
+    MainMenu members;
     QMenuBar *bar = window.menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     int separatorNumber = 0;
-    addMenu(bar, "Wycinki1", "Wycinki", WycinkiLines, separatorNumber);
-    addMenu(bar, "Schematy1", "Schematy", SchematyLines, separatorNumber);
-    addMenu(bar, "Dokument1", "Dokument", DokumentLines, separatorNumber);
-    addMenu(bar, "Info1", "Info", InfoLines, separatorNumber);
+    members.Wycinki1 = addMenu(members, bar, "Wycinki1", "Wycinki", WycinkiLines, separatorNumber);
+    members.Schematy1 = addMenu(members, bar, "Schematy1", "Schematy", SchematyLines, separatorNumber);
+    members.Dokument1 = addMenu(members, bar, "Dokument1", "Dokument", DokumentLines, separatorNumber);
+    members.Info1 = addMenu(members, bar, "Info1", "Info", InfoLines, separatorNumber);
+    return members;
 }
 
 QAction *MenuItem(const QMainWindow &window, const QString &objectName)

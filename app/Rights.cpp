@@ -1,12 +1,10 @@
 #include "app/Rights.h"
 
 #include "app/MainMenu.h"
-#include "store/Tables.h"
-#include "store/mojeDB.h"
+#include "store/HostRows.h"
 #include "ui/mojeDialog.h"
 
 #include <QAction>
-#include <QMainWindow>
 
 #include <limits>
 
@@ -71,20 +69,26 @@ std::optional<qint32> ParseInteger(const QString &text)
 
 qint32 ReadSchemaRightsLevel()
 {
-    const QueryPtr query = OpenQuery(QLatin1String(Sql::SchemaRights));
-    if (query->recordCount() == 0)
-        return DefaultLevel;
-    query->first();
-    return ParseInteger(query->fieldByName(QStringLiteral("wartosc")).asString()).value_or(DefaultLevel);
+    const std::optional<QString> stored = ReadSchemaRightsText();
+    return stored ? ParseInteger(*stored).value_or(DefaultLevel) : DefaultLevel;
 }
 
-void ApplyRights(QMainWindow &window, qint32 userStatus)
+QList<QAction *> GovernedItems(const Unit1::MainMenu &menu)
+{
+    // The automatic cut stores snippets in the library as "Zapamiętaj jako
+    // nowy" does, so the same users may run it.
+    return {menu.Zapamitajjakonowy2, menu.Utwrzautomatyczniezdokumentu1,
+            menu.Zmie1,              menu.Zmienazw1,
+            menu.Usu2,               menu.Usuwszystkie1,
+            menu.Zapamitajjakonowy1, menu.Zmie2,
+            menu.Zmienazw2,          menu.Usu1};
+}
+
+void ApplyRights(const QList<QAction *> &governed, qint32 userStatus)
 {
     const bool allowed = MayModify(ReadSchemaRightsLevel(), userStatus);
-    for (const char *name : GovernedItems) {
-        if (QAction *item = Unit1::MenuItem(window, QLatin1String(name)))
-            item->setEnabled(allowed && item->isEnabled());
-    }
+    for (QAction *item : governed)
+        item->setEnabled(allowed && item->isEnabled());
 }
 
 void Uprawnienia1Click(const QString &userId)
@@ -101,16 +105,10 @@ void Uprawnienia1Click(const QString &userId)
     const qint32 chosen = ParseInteger(answer).value_or(level);
     if (chosen == level)
         return;
-    // Both statements join the shared transaction (the read left it active;
-    // a command run while the prompt was open may have committed it, so it is
-    // started again then) and are committed with it, by a later command or at
-    // the end of the run. A failure leaves the command through the error
-    // report, and a failed delete keeps the insert from running.
-    if (!EnsureTransaction())
-        return;
-    if (!ExecStatement(QLatin1String(Sql::DeleteSchemaRights)))
-        return;
-    ExecStatement(QLatin1String(Sql::InsertSchemaRights), {QString::number(chosen)});
+    // The old row goes and the new one comes together, committed at once;
+    // a failure (shown by the command runner) leaves the stored level as it
+    // was.
+    WriteSchemaRightsLevel(chosen);
 }
 
 } // namespace Rights

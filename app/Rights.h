@@ -2,15 +2,21 @@
 // Who may change the shared library. One stored number, the rights level
 // (the host's setting "uprDoSchemDok"), is compared at start with the user's
 // status: a user whose status does not exceed the level may save, change,
-// rename and delete snippets and schemas; for everyone else the nine menu
-// items of those commands are disabled for the whole run. The administrator
-// changes the level with Info > "Uprawnienia"; everyone else sees it there.
+// rename and delete snippets and schemas and cut the document into new
+// snippets; for everyone else the menu items of those commands are disabled
+// for the whole run. The administrator changes the level with Info >
+// "Uprawnienia"; everyone else sees it there.
 
 #include <QString>
 
 #include <optional>
 
-class QMainWindow;
+#include <QList>
+
+class QAction;
+namespace Unit1 {
+struct MainMenu;
+}
 
 namespace Rights {
 
@@ -20,13 +26,10 @@ inline constexpr char AdministratorId[] = "devov";
 // The level when the setting is missing or not a number.
 inline constexpr qint32 DefaultLevel = 1;
 
-// The menu items governed by the level, by object name. A command behind one
-// of them that can also be started another way (a key, a double click) asks
-// its item: QAction::isEnabled() is the answer for the whole run.
-inline constexpr const char *GovernedItems[] = {
-    "Zapamitajjakonowy2", "Zmie1", "Zmienazw1", "Usu2", "Usuwszystkie1",
-    "Zapamitajjakonowy1", "Zmie2", "Zmienazw2", "Usu1",
-};
+// The menu items governed by the level. A command behind one of them that
+// can also be started another way (a key, a double click) asks its item:
+// QAction::isEnabled() is the answer for the whole run.
+QList<QAction *> GovernedItems(const Unit1::MainMenu &menu);
 
 // The host's way of reading a number: leading blanks, an optional sign, then
 // decimal digits, or hexadecimal ones after "$", "x", "X", "0x" or "0X"; the
@@ -43,7 +46,7 @@ inline bool MayModify(qint32 level, qint32 userStatus) { return level >= userSta
 // Reads the level and disables the governed items the user may not use. An
 // allowed item keeps the state its command's wiring gave it, so an item no
 // command has been wired to stays disabled.
-void ApplyRights(QMainWindow &window, qint32 userStatus);
+void ApplyRights(const QList<QAction *> &governed, qint32 userStatus);
 
 // Info > "Uprawnienia": shows the level, or lets the administrator change it.
 // The new level is written inside the shared transaction and so becomes

@@ -2,7 +2,7 @@
 
 #include "store/ConnectionSettings.h"
 #include "store/StoreLimits.h"
-#include "store/Tables.h"
+#include "store/HostRows.h"
 #include "store/mojeDB.h"
 
 namespace StartUp {
@@ -24,16 +24,7 @@ QString ConnectionFailureText()
     return text;
 }
 
-std::optional<qint32> ReadUserStatus(const QString &userId)
-{
-    const QueryPtr query = OpenQuery(QLatin1String(Sql::UserStatus), {userId});
-    // The rows come in dataInit order: the last one is the current status.
-    if (query->recordCount() == 0)
-        return std::nullopt;
-    query->last();
-    const Field status = query->fieldByName(QStringLiteral("status"));
-    return status.isNull() ? 0 : status.value().toInt();
-}
+std::optional<qint32> ReadUserStatus(const QString &userId) { return ::ReadUserStatus(userId); }
 
 void CommitIfActive() { ::CommitIfActive(); }
 

@@ -26,25 +26,26 @@ void TForm1::wireTemplateCommands()
     m_snippetGroups = new SnippetGroups(snippets);
     m_snippetGroups->setSchemaList(schemas->LBSchem, [schemas] { return schemas->LBSchem->selectedKey(); });
 
-    wire("Zapamitajjakonowy1", m_schemaCommands, &SchemaCommands::ZapamitajjakonowySchematClick);
-    wire("Zmie2", m_schemaCommands, &SchemaCommands::ZmienSchematClick);
+    const Unit1::MainMenu &menu = m_menu;
+    wire(menu.Zapamitajjakonowy1, m_schemaCommands, &SchemaCommands::ZapamitajjakonowySchematClick);
+    wire(menu.Zmie2, m_schemaCommands, &SchemaCommands::ZmienSchematClick);
     m_schemaCommands->setRenameAllowed(
-        Unit1::ItemEnabled(wire("Zmienazw2", m_schemaCommands, &SchemaCommands::ZmienazweSchematuClick)));
-    wire("Usu1", m_schemaCommands, &SchemaCommands::UsunSchematClick);
+        Unit1::ItemEnabled(wire(menu.Zmienazw2, m_schemaCommands, &SchemaCommands::ZmienazweSchematuClick)));
+    wire(menu.Usu1, m_schemaCommands, &SchemaCommands::UsunSchematClick);
 
     m_schemaGroups->setFilterItems(
-        wire("WybierajzwszystkichSchem1", m_schemaGroups, &SchemaGroups::WybierajzwszystkichSchem1Click),
-        wire("WybierajzgrupySchem1", m_schemaGroups, &SchemaGroups::WybierajzgrupySchem1Click));
-    wire("Nowa2", m_schemaGroups, &SchemaGroups::NowaGrupaSchemClick);
-    wire("Zmienazw4", m_schemaGroups, &SchemaGroups::ZmienazweGrupySchemClick);
-    wire("Usu4", m_schemaGroups, &SchemaGroups::UsunGrupeSchemClick);
-    wire("Przyczschematdogrupy1", m_schemaGroups, &SchemaGroups::Przyczschematdogrupy1Click);
-    wire("Odczschematodgrupy1", m_schemaGroups, &SchemaGroups::Odczschematodgrupy1Click);
+        wire(menu.WybierajzwszystkichSchem1, m_schemaGroups, &SchemaGroups::WybierajzwszystkichSchem1Click),
+        wire(menu.WybierajzgrupySchem1, m_schemaGroups, &SchemaGroups::WybierajzgrupySchem1Click));
+    wire(menu.Nowa2, m_schemaGroups, &SchemaGroups::NowaGrupaSchemClick);
+    wire(menu.Zmienazw4, m_schemaGroups, &SchemaGroups::ZmienazweGrupySchemClick);
+    wire(menu.Usu4, m_schemaGroups, &SchemaGroups::UsunGrupeSchemClick);
+    wire(menu.Przyczschematdogrupy1, m_schemaGroups, &SchemaGroups::Przyczschematdogrupy1Click);
+    wire(menu.Odczschematodgrupy1, m_schemaGroups, &SchemaGroups::Odczschematodgrupy1Click);
 
-    wire("Nowa1", m_snippetGroups, &SnippetGroups::NowaGrupaClick);
-    wire("Zmienazw3", m_snippetGroups, &SnippetGroups::ZmienazweGrupyClick);
-    wire("Usu3", m_snippetGroups, &SnippetGroups::UsunGrupeClick);
-    wire("Usuwycinekzgrupy1", m_snippetGroups, &SnippetGroups::Usuwycinekzgrupy1Click);
+    wire(menu.Nowa1, m_snippetGroups, &SnippetGroups::NowaGrupaClick);
+    wire(menu.Zmienazw3, m_snippetGroups, &SnippetGroups::ZmienazweGrupyClick);
+    wire(menu.Usu3, m_snippetGroups, &SnippetGroups::UsunGrupeClick);
+    wire(menu.Usuwycinekzgrupy1, m_snippetGroups, &SnippetGroups::Usuwycinekzgrupy1Click);
 }
 
 void TForm1::setSchemaGroupChooser(TFormGrupySchem *chooser) { m_schemaGroups->setChooser(chooser); }

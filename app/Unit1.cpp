@@ -54,7 +54,7 @@ TForm1::~TForm1()
 
 void TForm1::buildWindow()
 {
-    Unit1::BuildMainMenu(*this);
+    m_menu = Unit1::BuildMainMenu(*this);
 
     QStatusBar *status = statusBar();
     status->setObjectName(QStringLiteral("StatusBar1"));
@@ -80,8 +80,8 @@ void TForm1::wireCommands()
     m_format->Connect();
     m_format->setRuler(m_ruler);
     m_files = new DocumentFiles(m_editor, this, this);
-    connect(m_toolBar->button(QStringLiteral("ToolButton1")), &QAction::triggered, m_files,
-            &DocumentFiles::ToolButton1Click);
+    ConnectCommand(m_toolBar->button(QStringLiteral("ToolButton1")), &QAction::triggered, m_files,
+                   &DocumentFiles::ToolButton1Click);
     connect(m_files, &DocumentFiles::documentLoaded, m_format, &FormatActions::SyncFormatControls);
     m_dates = new DateCommands(m_toolBar->dateMenu(), m_editor, this);
 
@@ -93,34 +93,33 @@ void TForm1::wireCommands()
     connect(m_schemas, &SchemaComposer::schemasLoaded, m_snippets, &SnippetLibrary::ShowSchemaSelector);
     // The library owns the browsing mode; the radio items only show it.
     connect(m_snippets, &SnippetLibrary::modeChanged, this, [this](BrowseMode mode) {
-        const char *name = mode == BrowseMode::ByGroup ? "Wybierajwggrup1" : "Wybierajwgschematw1";
-        if (QAction *item = Unit1::MenuItem(*this, QLatin1String(name)))
-            item->setChecked(true);
+        (mode == BrowseMode::ByGroup ? m_menu.Wybierajwggrup1 : m_menu.Wybierajwgschematw1)->setChecked(true);
     });
 
-    wire("Wybierajwgschematw1", m_snippets, &SnippetLibrary::Wybierajwgschematw1Click);
-    wire("Wybierajwggrup1", m_snippets, &SnippetLibrary::Wybierajwggrup1Click);
-    wire("Wstawwszystkiedoschematu1", m_schemas, &SchemaComposer::Wstawwszystkiedoschematu1Click);
-    wire("Wyczy1", m_schemas, &SchemaComposer::Wyczy1Click);
-    wire("Kopiuj2", m_format, &FormatActions::Kopiuj2Click);
-    wire("Pozwledytowa1", m_format, &FormatActions::Pozwledytowa1Click);
-    wire("Uprawnienia1", this, [this] { Rights::Uprawnienia1Click(UserId); });
-    wire("Pomoc1", this, &Help::Pomoc1Click);
-    wire("OProgramie1", this, &About::OProgramie1Click);
-    wire("Zapiszjako1", m_files, &DocumentFiles::Zapiszjako1Click);
-    wire("Drukuj1", m_files, &DocumentFiles::Drukuj1Click);
-    wire("ZapiszjakoPDF1", m_files, &DocumentFiles::ZapiszjakoPDF1Click);
+    const Unit1::MainMenu &menu = m_menu;
+    wire(menu.Wybierajwgschematw1, m_snippets, &SnippetLibrary::Wybierajwgschematw1Click);
+    wire(menu.Wybierajwggrup1, m_snippets, &SnippetLibrary::Wybierajwggrup1Click);
+    wire(menu.Wstawwszystkiedoschematu1, m_schemas, &SchemaComposer::Wstawwszystkiedoschematu1Click);
+    wire(menu.Wyczy1, m_schemas, &SchemaComposer::Wyczy1Click);
+    wire(menu.Kopiuj2, m_format, &FormatActions::Kopiuj2Click);
+    wire(menu.Pozwledytowa1, m_format, &FormatActions::Pozwledytowa1Click);
+    wire(menu.Uprawnienia1, this, [this] { Rights::Uprawnienia1Click(UserId); });
+    wire(menu.Pomoc1, this, &Help::Pomoc1Click);
+    wire(menu.OProgramie1, this, &About::OProgramie1Click);
+    wire(menu.Zapiszjako1, m_files, &DocumentFiles::Zapiszjako1Click);
+    wire(menu.Drukuj1, m_files, &DocumentFiles::Drukuj1Click);
+    wire(menu.ZapiszjakoPDF1, m_files, &DocumentFiles::ZapiszjakoPDF1Click);
 
     wireSnippetCommands();
     SnippetCommands *commands = m_snippetCommands;
-    wire("Zapamitajjakonowy2", commands, &SnippetCommands::ZapamitajjakonowyWycinekClick);
-    wire("Utwrzautomatyczniezdokumentu1", commands, &SnippetCommands::Utwrzautomatyczniezdokumentu1Click);
-    wire("Zmie1", commands, &SnippetCommands::ZmienWycinekClick);
-    wire("Zmienazw1", commands, &SnippetCommands::ZmienazweWycinkaClick);
-    wire("Usu2", commands, &SnippetCommands::UsunWycinekClick);
-    wire("Usuwszystkie1", commands, &SnippetCommands::UsuwszystkieWycinkiClick);
-    wire("Znajdwycinek1", commands, &SnippetCommands::Znajdwycinek1Click);
-    wire("Znajdwycinekzeschematu1", commands, &SnippetCommands::Znajdwycinekzeschematu1Click);
+    wire(menu.Zapamitajjakonowy2, commands, &SnippetCommands::ZapamitajjakonowyWycinekClick);
+    wire(menu.Utwrzautomatyczniezdokumentu1, commands, &SnippetCommands::Utwrzautomatyczniezdokumentu1Click);
+    wire(menu.Zmie1, commands, &SnippetCommands::ZmienWycinekClick);
+    wire(menu.Zmienazw1, commands, &SnippetCommands::ZmienazweWycinkaClick);
+    wire(menu.Usu2, commands, &SnippetCommands::UsunWycinekClick);
+    wire(menu.Usuwszystkie1, commands, &SnippetCommands::UsuwszystkieWycinkiClick);
+    wire(menu.Znajdwycinek1, commands, &SnippetCommands::Znajdwycinek1Click);
+    wire(menu.Znajdwycinekzeschematu1, commands, &SnippetCommands::Znajdwycinekzeschematu1Click);
     wireTemplateCommands();
 }
 
@@ -135,17 +134,9 @@ void TForm1::wireSnippetCommands()
         [composer] { composer->ComposeDocument(); });
     // The rights switch the item off at start; its state then closes every
     // way to the rename.
-    m_snippetCommands->setRenameAllowed(Unit1::ItemEnabled(Unit1::MenuItem(*this, QStringLiteral("Zmienazw1"))));
-    SnippetCommands *commands = m_snippetCommands;
-    connect(m_snippets, &SnippetLibrary::renameRequested, commands, [commands] {
-        // Runs inside the list's key and mouse handling: nothing may be
-        // thrown back through it.
-        try {
-            commands->ZmienazweWycinkaClick();
-        } catch (...) {
-            ReportCurrentException();
-        }
-    });
+    m_snippetCommands->setRenameAllowed(Unit1::ItemEnabled(m_menu.Zmienazw1));
+    ConnectCommand(m_snippets, &SnippetLibrary::renameRequested, m_snippetCommands,
+                   &SnippetCommands::ZmienazweWycinkaClick);
 }
 
 TForm1::StartResult TForm1::FormCreate()
@@ -159,7 +150,7 @@ TForm1::StartResult TForm1::FormCreate()
     m_wheel = new WheelToArrows(this);
     qApp->installEventFilter(m_wheel);
     qApp->installEventFilter(new UserActivity(this)); // idle desks commit their reads
-    connect(m_channel, &messTes::HostChannel::hostMessage, this, &TForm1::WndProc);
+    ConnectCommand(m_channel, &messTes::HostChannel::hostMessage, this, &TForm1::WndProc);
     m_channel->listen();
 
     UserId = LaunchCheck::UserIdFromArguments(m_arguments);
@@ -184,7 +175,7 @@ TForm1::StartResult TForm1::FormCreate()
         setGeometry(Unit1::FitWindowToScreen(Unit1::DesignGeometry, screen->size()));
 
         // The commands are wired by now: the rights may only take some away.
-        Rights::ApplyRights(*this, UserStatus);
+        Rights::ApplyRights(Rights::GovernedItems(m_menu), UserStatus);
 
         // No snippet ranges yet; both selectors list every schema.
         m_schemas->ClearSnippetRanges();

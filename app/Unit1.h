@@ -4,6 +4,7 @@
 // The commands themselves live with the rooms that own their controls.
 
 #include "app/MainMenu.h"
+#include "ui/CommandRunner.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -67,6 +68,7 @@ public:
     SchemaCommands *schemaCommands() const { return m_schemaCommands; }
     SchemaGroups *schemaGroups() const { return m_schemaGroups; }
     SnippetGroups *snippetGroups() const { return m_snippetGroups; }
+    const Unit1::MainMenu &menu() const { return m_menu; }
     // The schema-group chooser made at program start (not owned).
     void setSchemaGroupChooser(TFormGrupySchem *chooser);
 
@@ -83,18 +85,21 @@ private:
     void wireCommands();
     void wireSnippetCommands();
     void wireTemplateCommands();
-    // Joins the menu item of that name to its command and enables it;
-    // returns the item (nullptr when there is none).
+    // Joins the menu item to its command through the command runner and
+    // enables it; returns the item.
     template <class Receiver, class Slot>
-    QAction *wire(const char *name, Receiver *receiver, Slot slot)
+    QAction *wire(QAction *item, Receiver *receiver, Slot slot)
     {
-        return Unit1::WireItem(*this, name, receiver, slot);
+        ConnectCommand(item, &QAction::triggered, receiver, slot);
+        item->setEnabled(true);
+        return item;
     }
     StartResult endWithMessage(const QString &text);
     void FormClose();
     void endAtOnce();
     void Application1OnRestore();
 
+    Unit1::MainMenu m_menu;
     QStringList m_arguments;
     messTes::HostChannel *m_channel;
     std::function<void()> m_endApplication;

@@ -2,6 +2,7 @@
 
 #include "editor/RichEdit.h"
 #include "store/TextUtils.h"
+#include "ui/CommandRunner.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -11,7 +12,7 @@
 DateCommands::DateCommands(QMenu *dateMenu, RichEdit *editor, QObject *parent)
     : QObject(parent), m_menu(dateMenu), m_editor(editor)
 {
-    connect(m_menu, &QMenu::triggered, this, &DateCommands::Dat1Click);
+    ConnectCommand(m_menu, &QMenu::triggered, this, &DateCommands::Dat1Click);
 }
 
 QString DateCommands::Dat1Caption(const QDateTime &now)

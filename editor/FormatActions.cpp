@@ -4,6 +4,7 @@
 #include "editor/FormatToolBar.h"
 #include "editor/RichEdit.h"
 #include "editor/Ruler.h"
+#include "ui/CommandRunner.h"
 #include "ui/mojeDialog.h"
 
 #include <QAction>
@@ -63,18 +64,18 @@ void FormatActions::Connect()
     };
     for (const auto &b : buttons)
         if (QAction *action = button(b.name))
-            connect(action, &QAction::triggered, this, b.slot);
+            ConnectCommand(action, &QAction::triggered, this, b.slot);
     // activated: the user's choice only, never a selection made by the sync.
-    connect(m_toolBar->fontList(), &QComboBox::activated, this, &FormatActions::CBCzcionkiChange);
-    connect(m_toolBar->sizeBox(), &QSpinBox::valueChanged, this, &FormatActions::SEditFSizeChange);
+    ConnectCommand(m_toolBar->fontList(), &QComboBox::activated, this, &FormatActions::CBCzcionkiChange);
+    ConnectCommand(m_toolBar->sizeBox(), &QSpinBox::valueChanged, this, &FormatActions::SEditFSizeChange);
     connect(m_editor, &RichEdit::keyReleased, this, &FormatActions::SyncFormatControls);
     connect(m_editor, &RichEdit::mousePressed, this, &FormatActions::SyncFormatControls);
 
     // The editor's own menu: the whole document out, the clipboard in.
     auto *menu = new QMenu(m_editor);
     menu->setObjectName(QStringLiteral("PopupMenuREdit"));
-    menu->addAction(QStringLiteral("Kopiuj"), this, &FormatActions::Kopiuj2Click);
-    menu->addAction(QStringLiteral("Wklej"), this, &FormatActions::Wklej2Click);
+    ConnectCommand(menu->addAction(QStringLiteral("Kopiuj")), &QAction::triggered, this, &FormatActions::Kopiuj2Click);
+    ConnectCommand(menu->addAction(QStringLiteral("Wklej")), &QAction::triggered, this, &FormatActions::Wklej2Click);
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_editor, &QWidget::customContextMenuRequested, menu,
             [this, menu](const QPoint &pos) { menu->popup(m_editor->mapToGlobal(pos)); });

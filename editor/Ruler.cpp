@@ -2,6 +2,7 @@
 
 #include "editor/RichEdit.h"
 #include "editor/RulerMarker.h"
+#include "ui/CommandRunner.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -41,15 +42,15 @@ Ruler::Ruler(RichEdit *editor, QWidget *parent) : QWidget(parent), m_editor(edit
     m_left->move(0, LowerTop);
     m_right->move(0, LowerTop);
 
-    connect(m_first, &RulerMarker::pressed, this, [this](Qt::MouseButton b) { PoczAkapMouseDown(b); });
-    connect(m_first, &RulerMarker::moved, this, [this](int x) { PoczAkapMouseMove(x); });
-    connect(m_first, &RulerMarker::released, this, &Ruler::PoczAkapMouseUp);
-    connect(m_left, &RulerMarker::pressed, this, [this](Qt::MouseButton b) { LmargMouseDown(b); });
-    connect(m_left, &RulerMarker::moved, this, [this](int x) { LmargMouseMove(x); });
-    connect(m_left, &RulerMarker::released, this, &Ruler::LmargMouseUp);
-    connect(m_right, &RulerMarker::pressed, this, [this](Qt::MouseButton b) { PMargMouseDown(b); });
-    connect(m_right, &RulerMarker::moved, this, [this](int x) { PMargMouseMove(x); });
-    connect(m_right, &RulerMarker::released, this, &Ruler::PMargMouseUp);
+    ConnectCommand(m_first, &RulerMarker::pressed, this, [this](Qt::MouseButton b) { PoczAkapMouseDown(b); });
+    ConnectCommand(m_first, &RulerMarker::moved, this, [this](int x) { PoczAkapMouseMove(x); });
+    ConnectCommand(m_first, &RulerMarker::released, this, &Ruler::PoczAkapMouseUp);
+    ConnectCommand(m_left, &RulerMarker::pressed, this, [this](Qt::MouseButton b) { LmargMouseDown(b); });
+    ConnectCommand(m_left, &RulerMarker::moved, this, [this](int x) { LmargMouseMove(x); });
+    ConnectCommand(m_left, &RulerMarker::released, this, &Ruler::LmargMouseUp);
+    ConnectCommand(m_right, &RulerMarker::pressed, this, [this](Qt::MouseButton b) { PMargMouseDown(b); });
+    ConnectCommand(m_right, &RulerMarker::moved, this, [this](int x) { PMargMouseMove(x); });
+    ConnectCommand(m_right, &RulerMarker::released, this, &Ruler::PMargMouseUp);
 
     connect(m_editor, &RichEdit::mouseReleased, this, &Ruler::LmargMouseUp);
     // The right marker stands at a distance from the editor's right edge:

@@ -2,6 +2,7 @@
 
 #include "editor/RichEdit.h"
 #include "store/Blob.h"
+#include "store/SnippetRows.h"
 #include "store/Tables.h"
 #include "store/TextUtils.h"
 #include "store/mojeDB.h"
@@ -26,27 +27,13 @@ SnippetTextSource::Status DatabaseSnippetSource::read(const QString &key, QByteA
         // The row exists: dropping its entry would lose it from the schema
         // at the next save. Show why it is empty and keep it.
         ReportFailure(QStringLiteral("Nie mogę odczytać wycinka „%1”; w dokumencie zostaje pusty.")
-                          .arg(snippetTitle(key))
+                          .arg(SnippetTitleForMessage(key))
                       + u'\r' + error.text());
         rtf.clear();
     }
     return Status::Found;
 }
 
-// The title that names a snippet in a message; its key when even that
-// cannot be read.
-QString DatabaseSnippetSource::snippetTitle(const QString &key)
-{
-    Query titles;
-    try {
-        titles.setSql(QString::fromLatin1(Sql::SnippetTitle));
-        BindValues(titles, {key});
-        titles.open();
-    } catch (const StoreError &) {
-        return key;
-    }
-    return titles.recordCount() > 0 ? FieldText(titles.fieldByName(QStringLiteral("tytul"))) : key;
-}
 
 namespace {
 

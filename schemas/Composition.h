@@ -50,7 +50,6 @@ public:
     Status read(const QString &key, QByteArray &rtf) override;
 
 private:
-    static QString snippetTitle(const QString &key);
     std::unique_ptr<Query> m_query;
 };
 

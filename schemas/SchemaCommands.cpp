@@ -5,8 +5,11 @@
 #include "schemas/SchemaListBox.h"
 #include "schemas/SchemaQueries.h"
 #include "schemas/SchemaSave.h"
+#include "store/Failure.h"
+#include "store/SchemaRows.h"
+#include "store/SnippetRows.h"
 #include "store/Tables.h"
-#include "store/mojeDB.h"
+#include "store/UnitOfWork.h"
 #include "ui/TNVXComboBox.h"
 #include "ui/mojeDialog.h"
 
@@ -114,9 +117,7 @@ void SchemaCommands::ZmienazweSchematuClick()
     AskForText(QStringLiteral("Nowa nazwa schematu:"), chosen.title, NameLength, name);
     if (name.trimmed().isEmpty())
         return;
-    CommitIfActive();
-    if (!RenameSchemaRow(chosen.key, name.trimmed()))
-        return;
+    RenameSchema(chosen.key, name.trimmed());
     enableSelectors(false);
     schemas->RenameKey(chosen.key, name);
     schemas->userHint = schemas->SelectedText();
@@ -139,14 +140,17 @@ void SchemaCommands::UsunSchematClick()
         WarnAndAbort(kNoSchemaChosen);
     if (!AskYesNo(QStringLiteral("Usunąć schemat ") + chosen.title + QStringLiteral(" wraz z przypisanymi wycinkami ?")))
         return;
-    CommitIfActive();
-    if (!DeleteSchemaRow(chosen.key))
-        return;
+    // The schema and the snippets made under it go together or not at all.
+    {
+        UnitOfWork work;
+        DeleteSchema(chosen.key);
+        DeleteSnippetsOfSchema(chosen.key);
+        work.commit();
+    }
     schemas->setEnabled(false);
     schemas->RemoveKey(chosen.key);
     schemas->userHint.clear();
     schemas->setEnabled(true);
-    const bool snippetsDeleted = DeleteSnippetsOfSchema(chosen.key);
     if (m_snippets.listsSchemas && m_snippets.listsSchemas() && m_snippets.refillWithSchemas)
         m_snippets.refillWithSchemas();
     if (m_snippets.reloadList)
@@ -154,6 +158,5 @@ void SchemaCommands::UsunSchematClick()
     // The document keeps its text until the next composition.
     m_composer->LBSchem->clear();
     m_composer->setListOrigin({});
-    if (snippetsDeleted)
-        ShowNotice(QStringLiteral("Usunięto schemat"), kNoticeSeconds);
+    ShowNotice(QStringLiteral("Usunięto schemat"), kNoticeSeconds);
 }

@@ -5,6 +5,7 @@
 #include "schemas/SchemaListBox.h"
 #include "schemas/SchemaListRules.h"
 #include "schemas/SchemaQueries.h"
+#include "ui/CommandRunner.h"
 #include "ui/TNVXComboBox.h"
 #include "ui/mojeDialog.h"
 
@@ -64,11 +65,11 @@ SchemaComposer::SchemaComposer(QWidget *parent) : QObject(parent)
     LBSchem->setAccessibleName(QStringLiteral("Wycinki schematu"));
     LBSchem->setChangeGuard([this] { return ConfirmRecompose(); });
 
-    connect(CBSchem, &TNVXComboBox::selected, this, &SchemaComposer::CBSchemSelect);
-    connect(LBSchem, &SchemaListBox::composeRequested, this, &SchemaComposer::ComposeDocument);
-    connect(LBSchem, &SchemaListBox::showRangeRequested, this, &SchemaComposer::ShowSnippetRange);
-    connect(LBSchem, &SchemaListBox::itemSelectionChanged, this, &SchemaComposer::LBSchemClick);
-    connect(LBSchem, &SchemaListBox::itemPressed, this, &SchemaComposer::LBSchemClick);
+    ConnectCommand(CBSchem, &TNVXComboBox::selected, this, &SchemaComposer::CBSchemSelect);
+    ConnectCommand(LBSchem, &SchemaListBox::composeRequested, this, &SchemaComposer::ComposeDocument);
+    ConnectCommand(LBSchem, &SchemaListBox::showRangeRequested, this, &SchemaComposer::ShowSnippetRange);
+    ConnectCommand(LBSchem, &SchemaListBox::itemSelectionChanged, this, &SchemaComposer::LBSchemClick);
+    ConnectCommand(LBSchem, &SchemaListBox::itemPressed, this, &SchemaComposer::LBSchemClick);
 }
 
 void SchemaComposer::setDocument(RichEdit *document, FormatToolBar *toolBar)

@@ -1,8 +1,9 @@
 #include "schemas/SchemaGroups.h"
 
-#include "schemas/SchemaGroupQueries.h"
 #include "schemas/UnitGrupySchem.h"
 #include "store/GroupRows.h"
+#include "store/SchemaRows.h"
+#include "store/mojeDB.h"
 #include "store/Tables.h"
 #include "ui/GroupPrompt.h"
 #include "ui/TNVXComboBox.h"
@@ -13,6 +14,15 @@
 
 namespace {
 const QString kNoGroupChosen = QStringLiteral("Nie wybrano grupy schematów");
+
+// The schemas for the selector: all of them, or one group's.
+KeyedEntries selectorEntries(const QString &groupKey)
+{
+    if (!groupKey.isEmpty())
+        return SchemaEntriesOfGroup(groupKey);
+    CommitOnScopeExit commit;
+    return AllSchemaEntries();
+}
 } // namespace
 
 SchemaGroups::SchemaGroups(TNVXComboBox *selector, QLabel *label, QWidget *dialogParent)
@@ -60,14 +70,14 @@ void SchemaGroups::LoadSchemaSelector()
     m_selector->setAccessibleName(m_label->text());
     // Nothing is selected after a refill, so the hint has nothing to show.
     m_selector->userHint.clear();
-    m_selector->SetEntries(SchemaSelectorEntries(SchemaGroupGid));
+    m_selector->SetEntries(selectorEntries(SchemaGroupGid));
 }
 
 void SchemaGroups::LoadSchemaGroupChoices()
 {
     TNVXComboBox *choices = chooser()->CBGrupySchem;
     // Read first: a failed read ends the command before the chooser shows.
-    const KeyedEntries groups = SchemaGroupEntries();
+    const KeyedEntries groups = GroupEntries(GroupKind::Schemas);
     choices->setEnabled(false);
     choices->SetEntries(groups);
     choices->setEnabled(true);

@@ -1,17 +1,12 @@
 #pragma once
-// What the schema list reads from the database: the schemas for both
-// selectors, and a stored schema turned into list entries.
+// A stored schema turned into list entries. The rows themselves are read by
+// the store (store/SchemaRows.h).
 
-#include "ui/KeyedEntry.h"
+#include "store/SchemaRows.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-// Every schema (title, key), in the order the database returns them. The
-// read stays in the shared transaction, which the next commit (at the latest
-// the one at close) ends.
-KeyedEntries AllSchemaEntries();
 
 // A schema's stored content split into lines, each decoded from CP1250:
 // CR LF, CR or LF end a line; a final line end adds no empty line.

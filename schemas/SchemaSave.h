@@ -5,7 +5,6 @@
 // was loaded; the check and the update run in one transaction, holding the
 // row, so two clients cannot both pass it.
 
-#include "ui/KeyedEntry.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,12 +14,6 @@
 
 // The schema list text: each key followed by CR LF; empty for no keys.
 QByteArray SchemaListText(const QStringList &keys);
-
-// A new schema row: a new key ending in "DS", the title as given, the user
-// as author, no group (a single blank) and the list (NULL when empty);
-// returns its entry. Commits. Whatever fails on the way is rolled back and
-// thrown as StoreError for the caller to show; nothing is stored then.
-KeyedEntry InsertSchema(const QString &title, const QByteArray &listText, const QString &userId);
 
 struct SchemaSave {
     enum Outcome {
@@ -40,11 +33,3 @@ struct SchemaSave {
 // have committed.
 SchemaSave SaveSchemaList(const QString &schemaKey, const QByteArray &listText, const QString &userId,
                           const std::optional<QByteArray> &expected);
-
-// The title stored as given. False when the update failed (shown).
-bool RenameSchemaRow(const QString &schemaKey, const QString &title);
-// The schema's row alone. False when the delete failed (shown).
-bool DeleteSchemaRow(const QString &schemaKey);
-// Every snippet made under the schema (its GIDS), also those other schemas
-// still list. False when the delete failed (shown).
-bool DeleteSnippetsOfSchema(const QString &schemaKey);

@@ -1,13 +1,13 @@
 #include "snippets/SnippetCommands.h"
 
 #include "editor/RichEdit.h"
-#include "snippets/SnippetChanges.h"
 #include "snippets/SnippetLibrary.h"
 #include "snippets/SnippetListBox.h"
 #include "snippets/SnippetQueries.h"
 #include "snippets/SnippetText.h"
+#include "store/Failure.h"
+#include "store/SnippetRows.h"
 #include "store/Tables.h"
-#include "store/mojeDB.h"
 #include "ui/KeyedListBox.h"
 #include "ui/TNVXComboBox.h"
 #include "ui/mojeDialog.h"
@@ -49,7 +49,7 @@ std::optional<KeyedEntry> SnippetCommands::storePassage(const QTextCursor &passa
 {
     KeyedEntry entry;
     try {
-        entry = InsertSnippet(name, selectorKey(), snippettext::SnippetRtf(passage));
+        entry = InsertSnippet(snippettext::StoredTitle(name), selectorKey(), snippettext::SnippetRtf(passage));
     } catch (const StoreError &error) {
         ShowPlainMessage(QStringLiteral("Błąd: ") + u'\r' + error.text());
         return std::nullopt;
@@ -83,11 +83,7 @@ void SnippetCommands::ZmienWycinekClick()
     const QString key = m_library->LBWyc->selectedKey();
     if (key.isEmpty())
         WarnAndAbort(QStringLiteral("Nie wskazano wycinka"));
-    const QByteArray rtf = snippettext::SnippetRtf(m_document->textCursor());
-    CommitIfActive();
-    if (!ExecStatement(QString::fromLatin1(Sql::UpdateSnippetContent), {rtf, key},
-                       QString::fromLatin1(Sql::UpdateSnippetContentLetters)))
-        return;
+    UpdateSnippetText(key, snippettext::SnippetRtf(m_document->textCursor()));
     // The preview shows the selected snippet: show its new text.
     m_library->LBWycMouseDown();
     ShowNotice(QStringLiteral("Zmieniono wycinek"), 0.5);
@@ -105,9 +101,7 @@ void SnippetCommands::ZmienazweWycinkaClick()
     const QString title = snippettext::StoredTitle(answer);
     if (title.isEmpty())
         return;
-    CommitIfActive();
-    if (!ExecStatement(QString::fromLatin1(Sql::RenameSnippet), {title, entry.key}))
-        return;
+    RenameSnippet(entry.key, title);
     // The list shows the title as stored, in its sorted place, still selected.
     m_library->LBWyc->removeKey(entry.key);
     m_library->LBWyc->selectRow(m_library->LBWyc->addEntry({title, entry.key}));
@@ -134,9 +128,7 @@ void SnippetCommands::UsunWycinekClick()
     const bool inDocument = schemaListHolds({key});
     if (inDocument && m_mayRecompose && !m_mayRecompose())
         return;
-    CommitIfActive();
-    if (!ExecStatement(QString::fromLatin1(Sql::DeleteSnippet), {key}))
-        return;
+    DeleteSnippet(key);
     forgetSnippet(key);
     if (inDocument && m_compose)
         m_compose();
@@ -154,9 +146,7 @@ void SnippetCommands::UsuwszystkieWycinkiClick()
     const bool inDocument = schemaListHolds(SnippetKeysOfList(key));
     if (inDocument && m_mayRecompose && !m_mayRecompose())
         return;
-    CommitIfActive();
-    if (!ExecStatement(QString::fromLatin1(Sql::DeleteSnippetsOfList), {key}))
-        return;
+    DeleteSnippetsOfList(key);
     // In group mode the statement takes the snippets made under the group,
     // not those attached to it: the reload shows what is left.
     m_library->CBWycSelect();

@@ -1,10 +1,11 @@
 #include "snippets/SnippetGroups.h"
 
-#include "snippets/SnippetGroupQueries.h"
 #include "snippets/SnippetLibrary.h"
 #include "snippets/SnippetListBox.h"
 #include "store/GroupRows.h"
+#include "store/SnippetRows.h"
 #include "store/Tables.h"
+#include "ui/CommandRunner.h"
 #include "ui/GroupPrompt.h"
 #include "ui/TNVXComboBox.h"
 #include "ui/mojeDialog.h"
@@ -12,7 +13,7 @@
 SnippetGroups::SnippetGroups(SnippetLibrary *library) : QObject(library), m_library(library)
 {
     m_library->LBWyc->setDropFilter([this](const QObject *source) { return LBWycDragOver(source); });
-    connect(m_library->LBWyc, &SnippetListBox::entryDropped, this, &SnippetGroups::LBWycDragDrop);
+    ConnectCommand(m_library->LBWyc, &SnippetListBox::entryDropped, this, &SnippetGroups::LBWycDragDrop);
 }
 
 void SnippetGroups::setSchemaList(const QObject *list, std::function<QString()> selectedKey)

@@ -3,6 +3,7 @@
 #include "editor/RichEdit.h"
 #include "snippets/SnippetListBox.h"
 #include "store/Failure.h"
+#include "ui/CommandRunner.h"
 #include "ui/TNVXComboBox.h"
 
 #include <QLabel>
@@ -29,10 +30,10 @@ SnippetLibrary::SnippetLibrary(QWidget *parent) : QObject(parent)
     REWyc->setObjectName(QStringLiteral("REWyc"));
     REWyc->setAccessibleName(QStringLiteral("Podgląd wycinka"));
 
-    connect(CBWyc, &TNVXComboBox::selected, this, &SnippetLibrary::CBWycSelect);
-    connect(LBWyc, &SnippetListBox::pressedOn, this, &SnippetLibrary::LBWycMouseDown);
+    ConnectCommand(CBWyc, &TNVXComboBox::selected, this, &SnippetLibrary::CBWycSelect);
+    ConnectCommand(LBWyc, &SnippetListBox::pressedOn, this, &SnippetLibrary::LBWycMouseDown);
     // The mouse moves the current row before it selects: follow the selection.
-    connect(LBWyc, &SnippetListBox::itemSelectionChanged, this, &SnippetLibrary::LBWycMouseDown);
+    ConnectCommand(LBWyc, &SnippetListBox::itemSelectionChanged, this, &SnippetLibrary::LBWycMouseDown);
     connect(LBWyc, &SnippetListBox::renameRequested, this, &SnippetLibrary::renameRequested);
 }
 
@@ -93,7 +94,7 @@ void SnippetLibrary::LBWycMouseDown()
     // snippet under another one's selection.
     REWyc->clear();
     try {
-        const QByteArray text = SnippetText(key);
+        const QByteArray text = ReadSnippetText(key);
         if (!text.isEmpty())
             REWyc->loadRtf(text);
     } catch (const SilentAbort &) {

@@ -1,13 +1,10 @@
 #pragma once
-// What the snippet library reads from the database. Every function commits
-// the shared transaction before it returns, also when the read fails; a
-// failed read is shown and ends the command (SilentAbort).
+// What the snippet library reads, by browsing mode. The reads themselves
+// are the store's (store/SnippetRows.h, store/GroupRows.h, store/SchemaRows.h):
+// every one commits the shared transaction before it returns, also when it
+// fails; a failed read is shown and ends the command (SilentAbort).
 
-#include "ui/KeyedEntry.h"
-
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
+#include "store/SnippetRows.h"
 
 enum class BrowseMode { BySchema, ByGroup };
 
@@ -19,18 +16,3 @@ KeyedEntries SelectorEntries(BrowseMode mode);
 // The snippets filed under a schema (by schema) or attached to a group (by
 // group).
 KeyedEntries SnippetEntries(BrowseMode mode, const QString &selectorKey);
-
-// A snippet's rich text; empty when the row is gone or holds none.
-QByteArray SnippetText(const QString &snippetKey);
-
-// The snippets whose title contains the fragment, ignoring letter case; the
-// fragment's "%", "_" and quotes are plain characters. A fragment with a
-// character the code page cannot hold finds nothing.
-KeyedEntries SnippetsWithTitleLike(const QString &fragment);
-
-// The key of the schema a snippet was filed under when it was made; empty
-// when the snippet is gone.
-QString SchemaKeyOfSnippet(const QString &snippetKey);
-
-// The keys of the snippets filed under a selector entry.
-QStringList SnippetKeysOfList(const QString &selectorKey);

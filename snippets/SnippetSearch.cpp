@@ -3,10 +3,10 @@
 
 #include "snippets/SnippetCommands.h"
 
-#include "snippets/SnippetQueries.h"
 #include "snippets/SnippetLibrary.h"
 #include "snippets/SnippetListBox.h"
 #include "snippets/SnippetText.h"
+#include "store/SnippetRows.h"
 #include "store/Tables.h"
 #include "ui/KeyedListBox.h"
 #include "ui/TNVXComboBox.h"

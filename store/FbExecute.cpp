@@ -263,7 +263,8 @@ void Query::run(bool select)
         if (p.type() == ParamType::Text && p.value().toByteArray().size() > 0xFFFF)
             throw StoreError(QStringLiteral("Tekst parametru %1 jest za długi").arg(p.name()));
     const QByteArray text = toCp1250Strict(m_prepared);
-    fb::Session &session = fb::Session::instance();
+    fb::Session &session = *m_session;
+    m_affected = 0;
     session.guard([&] {
         IAttachment *att = session.attachment();
         ITransaction *tra = session.transaction();
@@ -277,6 +278,7 @@ void Query::run(bool select)
         QByteArray in = inputMessage(inMeta.get(), m_params, att, tra);
         if (!select) {
             stmt->execute(&status, tra, inMeta.get(), in.data(), nullptr, nullptr);
+            m_affected = qint64(stmt->getAffectedRecords(&status));
         } else {
             Ref<IMessageMetadata> outMeta(stmt->getOutputMetadata(&status));
             QList<ColumnInfo> columns = describeColumns(outMeta.get());

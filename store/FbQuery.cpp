@@ -101,7 +101,9 @@ QVariant Field::value() const
 
 // ---- Query ----
 
-Query::Query() = default;
+Query::Query() : m_session(&fb::Session::instance()) {}
+
+Query::Query(fb::Session &session) : m_session(&session) {}
 Query::~Query() = default;
 
 void Query::close()

@@ -104,9 +104,17 @@ private:
     int m_column;
 };
 
+namespace fb {
+class Session;
+}
+
 class Query {
 public:
+    // A query on the shared connection and transaction.
     Query();
+    // A query on a private connection (fb::Session::privateCopy()), which
+    // must outlive it.
+    explicit Query(fb::Session &session);
     ~Query();
     Query(const Query &) = delete;
     Query &operator=(const Query &) = delete;
@@ -129,6 +137,8 @@ public:
     void open();
     // Runs a statement that returns no rows.
     void execute();
+    // How many rows the last execute() inserted, changed or deleted.
+    qint64 affectedRows() const { return m_affected; }
 
     // Navigation over the fetched rows.
     int recordCount() const { return int(m_rows.size()); }
@@ -150,11 +160,13 @@ public:
 private:
     void run(bool select);
 
+    fb::Session *m_session;
     QString m_sql;
     QString m_prepared; // the text sent to the server ("?" in place of names)
     QList<Param> m_params;
     QList<ColumnInfo> m_columns;
     QList<QVariantList> m_rows;
     qsizetype m_row = 0;
+    qint64 m_affected = 0;
     bool m_open = false;
 };

@@ -54,6 +54,14 @@ Session &Session::instance()
     return session;
 }
 
+std::unique_ptr<Session> Session::privateCopy()
+{
+    std::unique_ptr<Session> copy(new Session);
+    copy->m_databaseName = instance().m_databaseName;
+    copy->m_credentials = instance().m_credentials;
+    return copy;
+}
+
 Session::~Session()
 {
     // Ending the program without an explicit close still commits what a
@@ -120,7 +128,10 @@ void Session::startTransaction()
         m_transaction.reset(m_attachment->startTransaction(&status, unsigned(tpb.size()),
                                                            reinterpret_cast<const unsigned char *>(tpb.constData())));
     });
-    IdleCommit::TransactionStarted();
+    // Only the shared transaction is the user's to keep short; a private
+    // connection's owner commits its own.
+    if (isShared())
+        IdleCommit::TransactionStarted();
 }
 
 void Session::commit()

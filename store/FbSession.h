@@ -1,16 +1,28 @@
 #pragma once
-// The process-wide connection and its one shared transaction. Every query of
-// the program runs on these two. Used from the user-interface thread only.
+// A connection and its one transaction. The process-wide shared one
+// (instance()) carries every query of the user's commands and is used from
+// the user-interface thread only; work off that thread (the search index,
+// say) makes a private one of its own and uses it from one thread.
 
 #include "store/FbClient.h"
 #include "store/FailureReasons.h"
+
+#include <memory>
 
 namespace fb {
 
 class Session {
 public:
+    // The shared connection of the user's commands.
     static Session &instance();
+    // A private connection to the same database with the same credentials
+    // as the shared one; it connects on first use.
+    static std::unique_ptr<Session> privateCopy();
     ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    bool isShared() const { return this == &instance(); }
 
     // Forgets the previous connection (committing its active transaction)
     // and remembers where and how to connect; does not connect. An empty
@@ -66,6 +78,7 @@ public:
 private:
     Session() = default;
     void forget();
+
 
     QByteArray m_databaseName;
     Credentials m_credentials;

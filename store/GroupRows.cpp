@@ -2,6 +2,7 @@
 
 #include "store/Tables.h"
 #include "store/TextUtils.h"
+#include "store/UnitOfWork.h"
 #include "store/mojeDB.h"
 
 namespace {
@@ -11,15 +12,40 @@ QString sql(GroupKind kind, const char *snippets, const char *schemas)
     return QString::fromLatin1(kind == GroupKind::Snippets ? snippets : schemas);
 }
 
-// A change never joins a transaction an earlier read left open: it would
-// stay uncommitted, and its rows locked, until some later command commits.
+// Runs the change in a unit of work committed at once; a failure is shown.
+template <class Change>
+bool changeShown(Change change)
+{
+    try {
+        UnitOfWork work;
+        change();
+        work.commit();
+        return true;
+    } catch (const StoreError &e) {
+        ReportFailure(ErrorText(e));
+        return false;
+    }
+}
+
 bool execCommitted(const QString &text, const QVariantList &values)
 {
-    CommitIfActive();
-    return ExecStatement(text, values);
+    return changeShown([&] { ChangeRows(text, values); });
 }
 
 } // namespace
+
+KeyedEntries GroupEntries(GroupKind kind)
+{
+    CommitOnScopeExit commit;
+    KeyedEntries entries;
+    QueryPtr q = OpenQuery(sql(kind, Sql::AllSnippetGroups, Sql::AllSchemaGroups));
+    for (q->first(); !q->eof(); q->next()) {
+        // Group keys may have been stored padded; their members name them bare.
+        entries << KeyedEntry{FieldText(q->fieldByName(QStringLiteral("grupa"))),
+                              q->fieldByName(QStringLiteral("gid")).asString().trimmed()};
+    }
+    return entries;
+}
 
 bool GroupNameTaken(GroupKind kind, const QString &name)
 {
@@ -40,9 +66,11 @@ bool RenameGroup(GroupKind kind, const QString &key, const QString &name)
 
 bool DeleteGroup(GroupKind kind, const QString &key)
 {
-    if (!execCommitted(sql(kind, Sql::DetachSnippetGroupMembers, Sql::DetachSchemaGroupMembers), {key}))
-        return false;
-    return ExecStatement(sql(kind, Sql::DeleteSnippetGroup, Sql::DeleteSchemaGroup), {key});
+    // No member may be left naming a group that is gone.
+    return changeShown([&] {
+        ChangeRows(sql(kind, Sql::DetachSnippetGroupMembers, Sql::DetachSchemaGroupMembers), {key});
+        ChangeRows(sql(kind, Sql::DeleteSnippetGroup, Sql::DeleteSchemaGroup), {key});
+    });
 }
 
 bool SetMemberGroup(GroupKind kind, const QString &memberKey, const QString &groupKey)

@@ -2,13 +2,21 @@
 // The two group tables, snippet groups (KD_GRUPYWYC) and schema groups
 // (KD_GRUPYSCHEM), have the same two columns and the same rules; these
 // statements work on either, and on the group column of their members
-// (snippets, schemas). Every change first commits what the shared
-// transaction holds, then runs in a transaction of its own, committed at
-// once, so other users see it and no row stays locked.
+// (snippets, schemas). Every change runs in a unit of work
+// (store/UnitOfWork.h), committed at once, so other users see it and no row
+// stays locked; a failure is shown and returns false, and nothing of that
+// change is stored.
+
+#include "store/KeyedEntry.h"
 
 #include <QString>
 
 enum class GroupKind { Snippets, Schemas };
+
+// Every group of that kind (name, key), in the order the database returns
+// them; keys without surrounding blanks. Commits the read; a failed read is
+// shown and ends the command (SilentAbort).
+KeyedEntries GroupEntries(GroupKind kind);
 
 // Whether a group of that kind already has this name (the database's
 // equality of texts). Commits the read. A failed read is shown and ends the
@@ -23,9 +31,8 @@ bool InsertGroup(GroupKind kind, const QString &name);
 bool RenameGroup(GroupKind kind, const QString &key, const QString &name);
 
 // Detaches every member (their group becomes the empty text; none is
-// deleted), then deletes the group's row. A failed detach keeps the row, so
-// no member is left naming a group that is gone; false when either failed
-// (shown).
+// deleted) and deletes the group's row, both or neither; false when it
+// failed (shown).
 bool DeleteGroup(GroupKind kind, const QString &key);
 
 // The member (a snippet or a schema, by kind) leaves its former group, if

@@ -1,6 +1,7 @@
 #include "store/IdleCommit.h"
 
 #include "store/StoreLimits.h"
+#include "store/UnitOfWork.h"
 #include "store/mojeDB.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ void commitWhenIdle()
     // Inside a modal dialog (or the notice's wait) a command is half done,
     // and what it does next, a rollback included, counts on its transaction:
     // try again after another idle period.
-    if (QThread::currentThread()->loopLevel() > 1) {
+    if (QThread::currentThread()->loopLevel() > 1 || UnitOfWork::isOpen()) {
         start();
         return;
     }

@@ -34,7 +34,6 @@ QString TitleSearchPattern(const QString &userText);
 inline constexpr char SnippetInGroup[] = "select gid from KD_WYCINKI where (gidg=:gidg) and  gid=:gid";
 inline constexpr char SnippetsTable[] = "KD_WYCINKI";
 inline constexpr char UpdateSnippetContent[] = "update kd_wycinki set wycinek=:wycinek where gid=:gid";
-inline constexpr char UpdateSnippetContentLetters[] = "bS";
 inline constexpr char RenameSnippet[] = "update KD_WYCINKI set tytul=:tytul  where GID=:GID";
 inline constexpr char AttachSnippetToGroup[] = "update KD_WYCINKI set gidg=:gidg where gid=:gid";
 inline constexpr char DetachSnippet[] = "update KD_WYCINKI set gidg='' where gid=:gid";
@@ -42,6 +41,11 @@ inline constexpr char DetachSnippetGroupMembers[] = "update KD_WYCINKI set GIDG=
 inline constexpr char DeleteSnippet[] = "delete from KD_WYCINKI where GID=:GID";
 inline constexpr char DeleteSnippetsOfList[] = "delete from KD_WYCINKI where GIDS=:GIDS";
 inline constexpr char DeleteSnippetsOfSchema[] = "delete from KD_WYCINKI where gids=:gid";
+
+// The catalogue: every snippet's key, title, schema, group, record version
+// and stored size, without its text.
+inline constexpr char SnippetCatalog[] =
+    "select gid, tytul, gids, gidg, rdb$record_version, octet_length(wycinek) from kd_wycinki";
 
 // Snippet commands: the keys "Usuń wszystkie" is about to delete, so the
 // document is rebuilt only when some of them stand in the schema list.
@@ -58,7 +62,6 @@ inline constexpr char SchemaContent[] = "select schemat, tytul from kd_schematy 
 inline constexpr char SchemaGroup[] = "select gidg from KD_SCHEMATY where gid=:gid";
 inline constexpr char SchemasTable[] = "KD_SCHEMATY";
 inline constexpr char UpdateSchemaContent[] = "update KD_SCHEMATY set GIDA=:GIDA, SCHEMAT=:SCHEMAT  where GID=:GID";
-inline constexpr char UpdateSchemaContentLetters[] = "SmS";
 inline constexpr char RenameSchema[] = "update KD_SCHEMATY set tytul=:tytul  where GID=:GID";
 inline constexpr char AttachSchemaToGroup[] = "update KD_SCHEMATY set gidg=:gidg where gid=:gid";
 inline constexpr char DetachSchema[] = "update KD_SCHEMATY set gidg='' where gid=:gid";

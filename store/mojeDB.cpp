@@ -5,9 +5,12 @@
 #include "store/Cp1250.h"
 #include "store/FbSession.h"
 #include "store/TextUtils.h"
+#include "store/UnitOfWork.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <optional>
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -193,7 +196,8 @@ bool EnsureTransaction()
 bool CommitIfActive()
 {
     Session &session = Session::instance();
-    if (!session.isTransactionActive())
+    // An open unit of work decides for itself when its changes go.
+    if (!session.isTransactionActive() || UnitOfWork::isOpen())
         return false;
     session.commit();
     return true;
@@ -201,7 +205,11 @@ bool CommitIfActive()
 
 // A failing rollback (the connection is gone, say) changes nothing for the
 // user, who is told about the failure that led to it by its caller.
-void RollbackIfActive() { Session::instance().rollback(); }
+void RollbackIfActive()
+{
+    UnitOfWork::markFailed();
+    Session::instance().rollback();
+}
 
 QString ErrorText(const StoreError &e) { return QStringLiteral("Błąd") + u':' + u'\r' + e.text(); }
 
@@ -253,30 +261,43 @@ QueryPtr OpenQuery(const QString &text, const QVariantList &values, const QStrin
 
 bool ExecStatement(const QString &text, const QVariantList &values, const QString &letters)
 {
-    QueryPtr query = NewQuery();
-    const bool wasActive = IsTransactionActive();
-    if (!wasActive && !EnsureTransaction())
-        return false;
-    if (wasActive) {
-        // Joins the caller's transaction; the caller handles a failure.
-        query->setSql(text);
-        BindValues(*query, values, letters);
-        query->execute();
-        return true;
-    }
     BusyPointer busy(PointerShape::SQLWait);
+    std::optional<UnitOfWork> work;
     try {
+        work.emplace();
+    } catch (const StoreError &e) {
+        // No connection: said as it is, like a read's.
+        busy.restore();
+        ReportFailure(e.text());
+        return false;
+    }
+    try {
+        QueryPtr query = NewQuery();
         query->setSql(text);
         BindValues(*query, values, letters);
         query->execute();
-        Session::instance().commit();
+        work->commit();
         return true;
     } catch (const StoreError &e) {
+        work.reset();
+        // Leaving the unit above rolled back this statement, or marked the
+        // enclosing unit failed so that none of its work is stored.
         busy.restore();
         ReportFailure(ErrorText(e));
-        RollbackIfActive();
         return false;
     }
+}
+
+qint64 ChangeRows(const QString &text, const QVariantList &values, const QString &letters)
+{
+    BusyPointer busy(PointerShape::SQLWait);
+    UnitOfWork work;
+    QueryPtr query = NewQuery();
+    query->setSql(text);
+    BindValues(*query, values, letters);
+    query->execute();
+    work.commit();
+    return query->affectedRows();
 }
 
 bool ExecStatement(const QString &text) { return ExecStatement(text, {}, {}); }
@@ -336,16 +357,11 @@ QueryPtr PrepareInsert(const QString &table)
 
 void InsertRow(const QString &table, const std::function<void(Query &)> &setValues)
 {
-    try {
-        CommitIfActive();
-        QueryPtr insert = PrepareInsert(table);
-        setValues(*insert);
-        insert->execute();
-        CommitIfActive();
-    } catch (const StoreError &) {
-        RollbackIfActive();
-        throw;
-    }
+    UnitOfWork work;
+    QueryPtr insert = PrepareInsert(table);
+    setValues(*insert);
+    insert->execute();
+    work.commit();
 }
 
 QString FieldText(const Field &field)

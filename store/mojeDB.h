@@ -85,22 +85,31 @@ QueryPtr NewQuery();
 // and false comes back.
 bool RunQuery(Query &query, const QString &text, const QVariantList &values = {}, const QString &letters = {});
 
-// Runs a changing statement. Inside an active transaction it joins it and a
-// failure throws StoreError to the caller; otherwise it runs in a transaction
-// of its own, committed at once, and a failure is shown, rolled back and
-// returns false.
+// Runs a changing statement in a unit of work (store/UnitOfWork.h): inside
+// an open unit it joins it and is committed with it; otherwise it is
+// committed at once (together with whatever reads left in the shared
+// transaction). A failure is always shown and returns false; nothing of it
+// is stored, and an enclosing unit then stores nothing either.
 bool ExecStatement(const QString &text, const QVariantList &values, const QString &letters = {});
 bool ExecStatement(const QString &text);
+
+// The changing statement of a typed store call: runs in a unit of work
+// (joining an open one) and returns how many rows it changed. A failure
+// throws StoreError, nothing of the statement is stored, and an enclosing
+// unit stores nothing either unless it catches the error.
+qint64 ChangeRows(const QString &text, const QVariantList &values, const QString &letters = {});
 
 // An unopened insert of every column of table, parameters named and typed
 // like the columns. Errors throw StoreError.
 QueryPtr PrepareInsert(const QString &table);
-// One new row of table in a transaction of its own: commits what the shared
-// transaction held, prepares the insert, lets setValues fill its parameters,
-// executes and commits. On failure the transaction is rolled back and the
-// StoreError thrown on; nothing is stored then.
+// One new row of table in a unit of work: prepares the insert, lets
+// setValues fill its parameters, executes and commits (or leaves the commit
+// to the enclosing unit). On failure the StoreError is thrown on and nothing
+// is stored.
 void InsertRow(const QString &table, const std::function<void(Query &)> &setValues);
 
+// Commits the shared transaction when it is active and no unit of work is
+// open (an open unit commits its own work).
 bool CommitIfActive();
 // Never throws: on a dead connection the attachment is forgotten (the next
 // statement connects again), and the caller's own error is the one shown.

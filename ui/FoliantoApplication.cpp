@@ -16,6 +16,8 @@ FoliantoApplication::FoliantoApplication(int &argc, char **argv)
 
 namespace {
 
+int g_escaped = 0;
+
 void showException(const QString &text)
 {
     // Showing the box runs a nested loop whose events come back through
@@ -44,11 +46,18 @@ void ReportCurrentException()
     }
 }
 
+int EscapedExceptionCount() { return g_escaped; }
+
 bool FoliantoApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
+        // It has unwound through the toolkit's frames already.
+        ++g_escaped;
+        qCritical().noquote() << "An exception reached the event loop from"
+                              << (receiver ? receiver->metaObject()->className() : "nothing") << "event"
+                              << (event ? int(event->type()) : 0);
         ReportCurrentException();
     }
     return false;

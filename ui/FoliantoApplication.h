@@ -1,9 +1,10 @@
 #pragma once
-// The application object. Every event passes through notify(), which is the
-// one place where an exception thrown by an event handler ends: a SilentAbort
-// (the command already told the user why) is dropped, anything else is shown
-// in the toolkit's error box, and nothing escapes into the event loop.
-// Creating it also installs the data layer's busy-pointer hook.
+// The application object. Commands catch their own failures (the command
+// runner, ui/CommandRunner.h); notify() is the last resort for an exception
+// that reached the event loop anyway: it is logged as the fault it is, then
+// dropped (a SilentAbort) or shown in the toolkit's error box, and nothing
+// escapes further. Creating it also installs the data layer's busy-pointer
+// hook.
 
 #include <QApplication>
 
@@ -17,3 +18,7 @@ public:
 // Shows the exception that is being handled (call from a catch block) the
 // way notify() does; SilentAbort shows nothing.
 void ReportCurrentException();
+
+// How many exceptions have reached notify() since the program started: each
+// is a command that is not run through the command runner.
+int EscapedExceptionCount();

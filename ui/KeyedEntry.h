@@ -8,46 +8,13 @@
 // name, keyboard search and Ctrl+C all see only the title; the key lives in
 // the item's data under KeyRole.
 //
-// Where a command compares whole entry texts (the older clients kept "title,
-// character 255, key" as one text), it compares the joined form:
-//   KeyedEntry e{title, key};
-//   e.joined()                          // title + KeySeparator + key
-//   KeyedEntry::fromJoined(text)        // back again; no separator: all title
-//   a == b                              // same title and same key
+// The entry itself is the store's (store/KeyedEntry.h).
 //
 // Sorted lists and selectors order entries with KeyedEntryLess: by title in
 // Polish alphabetical order, case-insensitively, whatever the user's locale,
 // then by key, so equal titles keep a stable order.
 
-#include <QList>
-#include <QMetaType>
-#include <QString>
-#include <QStringList>
-
-struct KeyedEntry {
-    // The item data role under which list and combo-box items keep the key.
-    static constexpr int KeyRole = Qt::UserRole;
-
-    QString title;
-    QString key;
-
-    QString joined() const;
-    static KeyedEntry fromJoined(const QString &text);
-
-    bool isEmpty() const { return title.isEmpty() && key.isEmpty(); }
-    bool operator==(const KeyedEntry &) const = default;
-};
-
-using KeyedEntries = QList<KeyedEntry>;
-Q_DECLARE_METATYPE(KeyedEntry)
-
-// The keys of entries, in their order.
-QStringList KeysOf(const KeyedEntries &entries);
-
-class Query;
-// One entry for every row of an open query: the title and the key are the
-// display texts of the two columns (trailing blanks dropped).
-KeyedEntries KeyedEntriesOf(Query &rows, const QString &titleColumn, const QString &keyColumn);
+#include "store/KeyedEntry.h"
 
 // True when a sorts before b.
 bool KeyedEntryLess(const KeyedEntry &a, const KeyedEntry &b);

@@ -207,10 +207,12 @@ void TestLibraryWiring::snippetCommandsFromTheMenu()
     Unit1::MenuItem(*m_form, "Znajdwycinek1")->trigger();
     QCOMPARE(m_form->snippets()->LBWyc->entries(), (KeyedEntries{{QStringLiteral("Cena"), "W2DW"}}));
 
-    // A refusal ends the command with its warning.
+    // A refusal ends the command with its warning, inside the menu's slot.
     m_form->REdit()->setSelection(0, 0);
-    QVERIFY_THROWS_EXCEPTION(SilentAbort, Unit1::MenuItem(*m_form, "Zapamitajjakonowy2")->trigger());
+    const int escaped = EscapedExceptionCount();
+    Unit1::MenuItem(*m_form, "Zapamitajjakonowy2")->trigger();
     QCOMPARE(m_dialogs->texts().last(), QStringLiteral("Nie określono grupy wycinków"));
+    QCOMPARE(EscapedExceptionCount(), escaped);
 }
 
 void TestLibraryWiring::renameFollowsItsMenuItem_data()

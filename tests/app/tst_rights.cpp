@@ -34,6 +34,12 @@ namespace {
 
 const QString Admin = QString::fromLatin1(Rights::AdministratorId);
 
+// The menu items the rights level governs, by the names the menu gives them.
+const char *const Governed[] = {
+    "Zapamitajjakonowy2", "Utwrzautomatyczniezdokumentu1", "Zmie1", "Zmienazw1", "Usu2", "Usuwszystkie1",
+    "Zapamitajjakonowy1", "Zmie2", "Zmienazw2", "Usu1",
+};
+
 // The rights rows as another connection sees them: its own attachment and a
 // transaction of its own, so only committed work shows.
 QStringList committedLevelRows(const QString &databasePath)
@@ -189,7 +195,7 @@ void TestRights::addUser(const QString &id, int status)
 std::unique_ptr<TForm1> TestRights::start(const QString &user)
 {
     auto form = std::make_unique<TForm1>(QStringList{"folianto", LaunchCheck::LaunchToken(), user}, m_channel.get());
-    for (const char *name : Rights::GovernedItems)
+    for (const char *name : Governed)
         Unit1::MenuItem(*form, QLatin1String(name))->setEnabled(true);
     if (form->FormCreate() != TForm1::StartResult::Running) {
         qWarning() << "start-up did not finish:" << m_dialogs->texts();
@@ -201,7 +207,7 @@ std::unique_ptr<TForm1> TestRights::start(const QString &user)
 QStringList TestRights::governedStates(const TForm1 &form) const
 {
     QStringList states;
-    for (const char *name : Rights::GovernedItems)
+    for (const char *name : Governed)
         states << QLatin1String(name) + (Unit1::MenuItem(form, QLatin1String(name))->isEnabled() ? " on" : " off");
     return states;
 }
@@ -235,7 +241,7 @@ void TestRights::rightsAtStart()
     auto form = start(QStringLiteral("anna"));
     QVERIFY(form);
     QStringList expected;
-    for (const char *name : Rights::GovernedItems)
+    for (const char *name : Governed)
         expected << QLatin1String(name) + (allowed ? " on" : " off");
     QCOMPARE(governedStates(*form), expected);
     // Commands outside the rule keep what their wiring gave them.
@@ -347,9 +353,9 @@ void TestRights::administratorKeepsTheLevel()
     QCOMPARE(committedLevelRows(m_db->path()), QStringList{"+5"});
 }
 
-// Through the menu of a running window: the new level is written inside the
-// shared transaction, seen by others after its next commit, and governs the
-// menus from the next start on, the administrator's own too.
+// Through the menu of a running window: the new level is committed at once,
+// old row out and new row in together, and governs the menus from the next
+// start on, the administrator's own too.
 void TestRights::newLevelShowsAtTheNextCommit()
 {
     addUser(Admin, 2);
@@ -360,11 +366,8 @@ void TestRights::newLevelShowsAtTheNextCommit()
     Unit1::MenuItem(*form, QStringLiteral("Uprawnienia1"))->trigger();
     QCOMPARE(m_dialogs->texts(), QStringList{"Uprawnienia do zmiany / modyfikacji schematów (2): "});
 
-    QVERIFY(IsTransactionActive());
-    QCOMPARE(committedLevelRows(m_db->path()), QStringList{"2"});
-    QCOMPARE(Rights::ReadSchemaRightsLevel(), 1); // the program's own transaction sees it
-    QVERIFY(CommitIfActive());
     QCOMPARE(committedLevelRows(m_db->path()), QStringList{"1"});
+    QCOMPARE(Rights::ReadSchemaRightsLevel(), 1);
 
     QVERIFY(!governedStates(*form).join(u' ').contains(QLatin1String("off")));
     form.reset();

@@ -8,7 +8,7 @@
 #include "editor/RichEdit.h"
 #include "schemas/SchemaCommands.h"
 #include "schemas/SchemaComposer.h"
-#include "schemas/SchemaGroupQueries.h"
+#include "store/SchemaRows.h"
 #include "schemas/SchemaGroups.h"
 #include "schemas/SchemaListBox.h"
 #include "store/Failure.h"
@@ -59,7 +59,7 @@ struct TemplateBench {
         commands->setSnippetSelector({snippetSelector, [this] { return bySchema; },
                                       [this] {
                                           ++refills;
-                                          snippetSelector->SetEntries(SchemaSelectorEntries(QString()));
+                                          snippetSelector->SetEntries(AllSchemaEntries());
                                       },
                                       [this] { ++reloads; }});
     }
@@ -68,7 +68,7 @@ struct TemplateBench {
     void load()
     {
         composer->LoadSchemaList();
-        snippetSelector->SetEntries(SchemaSelectorEntries(QString()));
+        snippetSelector->SetEntries(AllSchemaEntries());
     }
 
     // Chooses a schema in CBSchem as the user would.

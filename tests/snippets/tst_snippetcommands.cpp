@@ -5,6 +5,7 @@
 #include "tests/snippets/SnippetDesk.h"
 
 #include "store/Tables.h"
+#include "ui/CommandRunner.h"
 #include "ui/DialogResponder.h"
 
 #include <QRegularExpression>
@@ -330,7 +331,7 @@ void TestSnippetCommands::rename()
     else
         d.dialogs.answerText(answer);
 
-    d.commands->ZmienazweWycinkaClick();
+    RunCommand([&] { d.commands->ZmienazweWycinkaClick(); });
 
     QCOMPARE(d.dialogs.shown().first().text, QStringLiteral("Nowa nazwa wycinka:"));
     QCOMPARE(d.dialogs.shown().first().value, QStringLiteral("Strony"));

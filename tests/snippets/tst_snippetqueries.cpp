@@ -88,9 +88,9 @@ void TestSnippetQueries::snippetsPerMode()
 
 void TestSnippetQueries::snippetText()
 {
-    QVERIFY(SnippetText("W1DW").startsWith("{\\rtf1"));
-    QVERIFY(SnippetText("W3DW").isEmpty()); // stored as NULL
-    QVERIFY(SnippetText("NONEDW").isEmpty());
+    QVERIFY(ReadSnippetText("W1DW").startsWith("{\\rtf1"));
+    QVERIFY(ReadSnippetText("W3DW").isEmpty()); // stored as NULL
+    QVERIFY(ReadSnippetText("NONEDW").isEmpty());
     QVERIFY(!IsTransactionActive());
 }
 

@@ -3,6 +3,7 @@
 
 #include "store/FbClient.h"
 #include "store/Tables.h"
+#include "store/UnitOfWork.h"
 #include "store/mojeDB.h"
 #include "tests/common/CipherFile.h"
 #include "tests/common/TestDatabase.h"
@@ -182,15 +183,22 @@ void TestMojeDb::readLeavesTransactionActive()
     QVERIFY(!CommitIfActive());
 }
 
+// After a read the statement is committed at once, the read with it; inside
+// a unit of work it joins the unit and goes or stays with it.
 void TestMojeDb::execJoinsActiveTransaction()
 {
     countRows(Sql::AllSnippetGroups);
     QVERIFY(ExecStatement(insertGroup, {"G1", "one"}));
-    QVERIFY(IsTransactionActive()); // joined, not committed
-    QCOMPARE(countRows(Sql::AllSnippetGroups), 1);
-    RollbackIfActive();
     QVERIFY(!IsTransactionActive());
-    QCOMPARE(countRows(Sql::AllSnippetGroups), 0);
+    {
+        UnitOfWork work;
+        QVERIFY(ExecStatement(insertGroup, {"G2", "two"}));
+        QVERIFY(IsTransactionActive()); // joined, not committed
+        QCOMPARE(countRows(Sql::AllSnippetGroups), 2);
+    } // left without a commit
+    QVERIFY(!IsTransactionActive());
+    QCOMPARE(countRows(Sql::AllSnippetGroups), 1);
+    QVERIFY(m_reporter->texts.isEmpty());
 }
 
 void TestMojeDb::execCommitsItsOwnTransaction()
@@ -224,37 +232,41 @@ void TestMojeDb::execFailureInOwnTransaction()
     RollbackIfActive();
 }
 
+// One contract wherever it runs: a failure is reported and returns false,
+// and the unit it joined stores nothing of its work.
 void TestMojeDb::execFailureInsideActiveTransactionPropagates()
 {
     QVERIFY(ExecStatement(insertGroup, {"G1", "one"}));
     countRows(Sql::AllSnippetGroups);
-    QVERIFY(IsTransactionActive());
-    try {
-        ExecStatement(insertGroup, {"G1", "again"});
-        QFAIL("a failure inside an active transaction must reach the caller");
-    } catch (const StoreError &e) {
-        QVERIFY(e.code() != 0);
-        QVERIFY(!e.text().isEmpty());
-    }
-    QVERIFY(m_reporter->texts.isEmpty());
-    QVERIFY(IsTransactionActive());
-    // After a commit the same call reports and returns false itself.
-    QVERIFY(CommitIfActive());
     QVERIFY(!ExecStatement(insertGroup, {"G1", "again"}));
     QCOMPARE(m_reporter->texts.size(), 1);
+    QVERIFY(!IsTransactionActive());
+
+    m_reporter->texts.clear();
+    {
+        UnitOfWork work;
+        QVERIFY(ExecStatement(insertGroup, {"G2", "two"}));
+        QVERIFY(!ExecStatement(insertGroup, {"G1", "again"}));
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, work.commit()); // already reported
+    }
+    QCOMPARE(m_reporter->texts.size(), 1);
+    QVERIFY(!IsTransactionActive());
+    QCOMPARE(countRows(Sql::AllSnippetGroups), 1);
 }
 
 void TestMojeDb::runQueryRollsBackOnlyWhatItStarted()
 {
-    // Started by the caller's read: a failing select leaves it and its work.
-    countRows(Sql::AllSnippetGroups);
-    QVERIFY(ExecStatement(insertGroup, {"G1", "one"}));
+    // Started by the caller's unit of work: a failing select leaves it and
+    // its work.
     QueryPtr q = NewQuery();
-    QVERIFY(!RunQuery(*q, "select nope from KD_GRUPYWYC"));
-    QVERIFY(!q->isOpen());
-    QVERIFY(IsTransactionActive());
-    QCOMPARE(countRows(Sql::AllSnippetGroups), 1);
-    RollbackIfActive();
+    {
+        UnitOfWork work;
+        QVERIFY(ExecStatement(insertGroup, {"G1", "one"}));
+        QVERIFY(!RunQuery(*q, "select nope from KD_GRUPYWYC"));
+        QVERIFY(!q->isOpen());
+        QVERIFY(IsTransactionActive());
+        QCOMPARE(countRows(Sql::AllSnippetGroups), 1);
+    }
 
     // Started by the failing call itself: rolled back.
     QVERIFY(!RunQuery(*q, "select nope from KD_GRUPYWYC"));

@@ -5,6 +5,7 @@
 #include "store/FbClient.h"
 #include "store/StoreLimits.h"
 #include "store/Tables.h"
+#include "store/UnitOfWork.h"
 #include "store/mojeDB.h"
 #include "tests/common/TestDatabase.h"
 
@@ -170,15 +171,16 @@ void TestSharedTransaction::rowHeldByAnotherClient()
              qPrintable(m_reporter->texts[0]));
     QVERIFY(!IsTransactionActive());
 
-    // Inside a command's open transaction the caller gets the error itself.
-    countGroups();
+    // A typed change inside a unit of work gets the error itself.
     try {
-        ExecStatement(renameGroup, {"dwa", "G1"});
+        UnitOfWork work;
+        ChangeRows(renameGroup, {"dwa", "G1"});
+        work.commit();
         QFAIL("no lock conflict");
     } catch (const StoreError &e) {
         QVERIFY(e.text().startsWith(QStringLiteral("Te dane zmienia właśnie")));
     }
-    RollbackIfActive();
+    QVERIFY(!IsTransactionActive());
 
     other.commit();
     QVERIFY(ExecStatement(renameGroup, {"dwa", "G1"}));
@@ -192,7 +194,7 @@ void TestSharedTransaction::idleDeskCommits()
     limits.idleCommitSeconds = 1;
     SetStoreLimits(limits);
     const qint64 ours = OpenQuery("select current_connection from rdb$database")->field(0).value().toLongLong();
-    QVERIFY(ExecStatement(insertGroup, {"G1", "jeden"})); // joins the read's transaction
+    countGroups(); // a read leaves the transaction open
     QVERIFY(IsTransactionActive());
     OtherClient other(m_db->path());
     const QString ourTransactions = QStringLiteral("mon$transactions where mon$attachment_id = %1").arg(ours);
@@ -200,7 +202,6 @@ void TestSharedTransaction::idleDeskCommits()
 
     QTRY_VERIFY_WITH_TIMEOUT(!IsTransactionActive(), 10000);
     QCOMPARE(other.count(ourTransactions), 0);
-    QCOMPARE(other.count("KD_GRUPYWYC"), 1); // the joined change was committed
     QVERIFY(m_reporter->texts.isEmpty());
 }
 

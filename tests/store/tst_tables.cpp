@@ -98,7 +98,7 @@ void TestTables::selects_data()
     QTest::newRow("search") << QString(Sql::SnippetTitleSearch) << QVariantList{Sql::TitleSearchPattern("x")};
     QTest::newRow("in group") << QString(Sql::SnippetInGroup) << QVariantList{"G1", "K1DW"};
     for (const char *s : {Sql::AllSchemas, Sql::AllSnippetGroups,
-                          Sql::AllSchemaGroups, Sql::SchemaRights})
+                          Sql::AllSchemaGroups, Sql::SchemaRights, Sql::SnippetCatalog})
         QTest::newRow(s) << QString(s) << QVariantList{};
     QTest::newRow("schemas of group") << QString(Sql::SchemaTitlesOfGroup) << QVariantList{"G1"};
     QTest::newRow("group by name") << QString(Sql::SnippetGroupByName) << QVariantList{"a"};
@@ -123,9 +123,9 @@ void TestTables::changes_data()
     QTest::addColumn<QString>("letters");
     const QVariantList key{"K1DW"};
     QTest::newRow("snippet content") << QString(Sql::UpdateSnippetContent) << QVariantList{"{\\rtf1}", "K1DW"}
-                                     << QString(Sql::UpdateSnippetContentLetters);
+                                     << QStringLiteral("bS");
     QTest::newRow("schema content") << QString(Sql::UpdateSchemaContent) << QVariantList{"U1", "K1DW\r\n", "S1DS"}
-                                    << QString(Sql::UpdateSchemaContentLetters);
+                                    << QStringLiteral("SmS");
     for (const char *s : {Sql::DetachSnippet, Sql::DetachSnippetGroupMembers, Sql::DeleteSnippet,
                           Sql::DeleteSnippetsOfList, Sql::DeleteSnippetsOfSchema, Sql::DetachSchema,
                           Sql::DetachSchemaGroupMembers, Sql::DeleteSchema, Sql::DeleteSnippetGroup,

@@ -1,0 +1,51 @@
+#include "store/HostRows.h"
+
+#include "store/Blob.h"
+#include "store/Tables.h"
+#include "store/UnitOfWork.h"
+#include "store/mojeDB.h"
+
+namespace {
+
+QString sql(const char *text) { return QString::fromLatin1(text); }
+
+} // namespace
+
+std::optional<qint32> ReadUserStatus(const QString &userId)
+{
+    const QueryPtr query = OpenQuery(sql(Sql::UserStatus), {userId});
+    // The rows come in dataInit order: the last one is the current status.
+    if (query->recordCount() == 0)
+        return std::nullopt;
+    query->last();
+    const Field status = query->fieldByName(QStringLiteral("status"));
+    return status.isNull() ? 0 : status.value().toInt();
+}
+
+std::optional<QString> ReadSchemaRightsText()
+{
+    const QueryPtr query = OpenQuery(sql(Sql::SchemaRights));
+    if (query->recordCount() == 0)
+        return std::nullopt;
+    query->first();
+    return query->fieldByName(QStringLiteral("wartosc")).asString();
+}
+
+void WriteSchemaRightsLevel(qint32 level)
+{
+    UnitOfWork work;
+    ChangeRows(sql(Sql::DeleteSchemaRights), {});
+    ChangeRows(sql(Sql::InsertSchemaRights), {QString::number(level)});
+    work.commit();
+}
+
+bool FetchStoredFile(const QString &name, const QString &fileName)
+{
+    CommitOnScopeExit commit;
+    const QueryPtr query = OpenQuery(sql(Sql::StoredFile), {name.toUpper()});
+    if (query->recordCount() == 0)
+        return false;
+    query->first();
+    FieldToFile(query->fieldByName(QStringLiteral("podprogram")), fileName);
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The catalogue of the snippet library: one row per snippet with its key,
+// title, where it is filed and its record version, read with one statement
+// and without the rich text. Comparing two catalogues tells which snippets
+// are new, changed or gone, also when an older client changed the table
+// without telling anyone: every change of a row gives it a new record
+// version (the database's RDB$RECORD_VERSION, the number of the transaction
+// that wrote it). Nothing is created in the database for it.
+
+#include "store/KeyedEntry.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace fb {
+class Session;
+}
+
+struct CatalogRow {
+    QString key;
+    QString title;
+    QString schemaKey;        // GIDS: the schema it was made under
+    QString groupKey;         // GIDG without blanks; empty for none
+    qint64 recordVersion = 0; // changes with every update of the row
+    qint64 storedBytes = -1;  // the stored (compressed) rich text's size; -1 for NULL
+};
+
+class SnippetCatalog {
+public:
+    SnippetCatalog() = default;
+    explicit SnippetCatalog(QList<CatalogRow> rows);
+
+    const QList<CatalogRow> &rows() const { return m_rows; }
+    qsizetype size() const { return m_rows.size(); }
+    // The row of a key; nullptr when there is no such snippet.
+    const CatalogRow *find(const QString &key) const;
+
+    // What changed from an earlier catalogue to this one.
+    struct Difference {
+        QStringList added;   // keys new here
+        QStringList changed; // keys whose record version differs
+        QStringList removed; // keys gone here
+        bool isEmpty() const { return added.isEmpty() && changed.isEmpty() && removed.isEmpty(); }
+    };
+    Difference since(const SnippetCatalog &earlier) const;
+
+private:
+    QList<CatalogRow> m_rows;
+    QHash<QString, qsizetype> m_index;
+};
+
+// Reads the catalogue. On the shared connection (session nullptr) the read
+// joins the shared transaction and is committed after it unless a unit of
+// work is open; on a private connection it runs in that connection's
+// transaction, which is committed after it. Throws StoreError and shows
+// nothing, so background work may call it.
+SnippetCatalog ReadSnippetCatalog(fb::Session *session = nullptr);
