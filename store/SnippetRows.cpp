@@ -2,6 +2,7 @@
 
 #include "store/Blob.h"
 #include "store/Cp1250.h"
+#include "store/LibraryChanges.h"
 #include "store/Tables.h"
 #include "store/TextUtils.h"
 #include "store/mojeDB.h"
@@ -9,6 +10,13 @@
 namespace {
 
 QString sql(const char *text) { return QString::fromLatin1(text); }
+
+// A change of snippet rows: announced once its unit of work commits.
+qint64 changeSnippets(const char *text, const QVariantList &values, const QString &letters = {})
+{
+    LibraryChanges::noteSnippetsChanged();
+    return ChangeRows(sql(text), values, letters);
+}
 
 KeyedEntries titledEntries(Query &q) { return KeyedEntriesOf(q, QStringLiteral("tytul"), QStringLiteral("gid")); }
 
@@ -106,6 +114,7 @@ int SnippetKeyWidth()
 KeyedEntry InsertSnippet(const QString &title, const QString &listKey, const QByteArray &rtf)
 {
     const KeyedEntry entry{title, NewGid() + QStringLiteral("DW")};
+    LibraryChanges::noteSnippetsChanged();
     InsertRow(sql(Sql::SnippetsTable), [&](Query &insert) {
         insert.param(QStringLiteral("tytul")).setValue(entry.title);
         insert.param(QStringLiteral("gid")).setValue(entry.key);
@@ -119,22 +128,22 @@ KeyedEntry InsertSnippet(const QString &title, const QString &listKey, const QBy
 qint64 UpdateSnippetText(const QString &snippetKey, const QByteArray &rtf)
 {
     // b: the text goes in compressed.
-    return ChangeRows(sql(Sql::UpdateSnippetContent), {rtf, snippetKey}, QStringLiteral("bS"));
+    return changeSnippets(Sql::UpdateSnippetContent, {rtf, snippetKey}, QStringLiteral("bS"));
 }
 
 qint64 RenameSnippet(const QString &snippetKey, const QString &title)
 {
-    return ChangeRows(sql(Sql::RenameSnippet), {title, snippetKey});
+    return changeSnippets(Sql::RenameSnippet, {title, snippetKey});
 }
 
-qint64 DeleteSnippet(const QString &snippetKey) { return ChangeRows(sql(Sql::DeleteSnippet), {snippetKey}); }
+qint64 DeleteSnippet(const QString &snippetKey) { return changeSnippets(Sql::DeleteSnippet, {snippetKey}); }
 
 qint64 DeleteSnippetsOfList(const QString &listKey)
 {
-    return ChangeRows(sql(Sql::DeleteSnippetsOfList), {listKey});
+    return changeSnippets(Sql::DeleteSnippetsOfList, {listKey});
 }
 
 qint64 DeleteSnippetsOfSchema(const QString &schemaKey)
 {
-    return ChangeRows(sql(Sql::DeleteSnippetsOfSchema), {schemaKey});
+    return changeSnippets(Sql::DeleteSnippetsOfSchema, {schemaKey});
 }

@@ -47,6 +47,10 @@ inline constexpr char DeleteSnippetsOfSchema[] = "delete from KD_WYCINKI where g
 inline constexpr char SnippetCatalog[] =
     "select gid, tytul, gids, gidg, rdb$record_version, octet_length(wycinek) from kd_wycinki";
 
+// What names the database whichever way it is reached: when it was created
+// and its file as the engine sees it.
+inline constexpr char DatabaseIdentity[] = "select mon$creation_date, mon$database_name from mon$database";
+
 // Snippet commands: the keys "Usuń wszystkie" is about to delete, so the
 // document is rebuilt only when some of them stand in the schema list.
 inline constexpr char SnippetKeysOfList[] = "select gid from KD_WYCINKI where GIDS=:GIDS";

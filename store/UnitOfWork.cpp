@@ -2,6 +2,7 @@
 
 #include "store/FbSession.h"
 #include "store/Failure.h"
+#include "store/LibraryChanges.h"
 
 using fb::Session;
 
@@ -38,6 +39,7 @@ UnitOfWork::~UnitOfWork()
         return;
     if (m_outermost) {
         Session::instance().rollback();
+        LibraryChanges::rolledBack();
         g_failed = false;
     } else {
         g_failed = true;
@@ -57,14 +59,17 @@ void UnitOfWork::commit()
         // rest must not be stored alone.
         g_failed = false;
         session.rollback();
+        LibraryChanges::rolledBack();
         throw SilentAbort();
     }
     try {
         session.commit();
     } catch (...) {
         session.rollback();
+        LibraryChanges::rolledBack();
         throw;
     }
+    LibraryChanges::committed();
 }
 
 bool UnitOfWork::isOpen() { return g_depth > 0; }

@@ -3,7 +3,10 @@
 // program's back, and a private connection reads it apart from the shared
 // transaction.
 
+#include "store/DatabaseIdentity.h"
 #include "store/FbSession.h"
+#include "store/LibraryChanges.h"
+#include "store/UnitOfWork.h"
 #include "store/SnippetCatalog.h"
 #include "store/SnippetRows.h"
 #include "store/mojeDB.h"
@@ -18,6 +21,8 @@ private slots:
     void cleanup();
     void rowsAndDifferences();
     void privateConnectionReadsApart();
+    void changesAreToldAfterTheCommit();
+    void identityNamesTheDatabase();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -70,6 +75,40 @@ void TestSnippetCatalog::privateConnectionReadsApart()
     QCOMPARE(catalog.size(), 1);
     QVERIFY(!own->isTransactionActive());
     QVERIFY(!IsTransactionActive());
+}
+
+void TestSnippetCatalog::changesAreToldAfterTheCommit()
+{
+    QSignalSpy told(&LibraryChanges::instance(), &LibraryChanges::snippetsChanged);
+    const KeyedEntry a = InsertSnippet(QStringLiteral("Czynsz"), QStringLiteral("S1DS"), "{\\rtf1 Czynsz}");
+    QCOMPARE(told.size(), 1);
+    {
+        UnitOfWork work;
+        RenameSnippet(a.key, QStringLiteral("Czynsz najmu"));
+        DeleteSnippet(a.key);
+        QCOMPARE(told.size(), 1); // not before the commit
+        work.commit();
+    }
+    QCOMPARE(told.size(), 2); // once for the unit
+    {
+        UnitOfWork work;
+        InsertSnippet(QStringLiteral("Media"), QStringLiteral("S1DS"), QByteArray());
+    } // rolled back
+    QCOMPARE(told.size(), 2);
+    ExecStatement(QStringLiteral("update KD_SCHEMATY set tytul='x'"));
+    QCOMPARE(told.size(), 2); // only snippet changes are told
+}
+
+void TestSnippetCatalog::identityNamesTheDatabase()
+{
+    const QString first = DatabaseIdentity();
+    QCOMPARE(first.size(), 40);
+    QVERIFY(!IsTransactionActive());
+    std::unique_ptr<fb::Session> own = fb::Session::privateCopy();
+    QCOMPARE(DatabaseIdentity(own.get()), first);
+    TestDatabase other; // a new file: another database
+    QVERIFY(other.isValid());
+    QVERIFY(DatabaseIdentity() != first);
 }
 
 QTEST_GUILESS_MAIN(TestSnippetCatalog)

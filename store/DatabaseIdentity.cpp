@@ -1,0 +1,27 @@
+#include "store/DatabaseIdentity.h"
+
+#include "store/FbQuery.h"
+#include "store/FbSession.h"
+#include "store/Tables.h"
+#include "store/mojeDB.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+
+QString DatabaseIdentity(fb::Session *session)
+{
+    fb::Session &on = session ? *session : fb::Session::instance();
+    Query q(on);
+    q.setSql(QString::fromLatin1(Sql::DatabaseIdentity));
+    q.open();
+    QByteArray seed;
+    if (q.recordCount() > 0) {
+        seed = q.field(0).value().toDateTime().toString(Qt::ISODateWithMs).toUtf8() + '|'
+               + q.field(1).bytes().trimmed();
+    }
+    if (on.isShared())
+        CommitIfActive();
+    else
+        on.commit();
+    return QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex());
+}
