@@ -2,6 +2,7 @@
 
 #include "app/LaunchCheck.h"
 #include "app/About.h"
+#include "app/DocumentStatus.h"
 #include "app/Help.h"
 #include "app/MainMenu.h"
 #include "app/Rights.h"
@@ -70,6 +71,7 @@ void TForm1::buildWindow()
     m_ruler = new Ruler(m_editor, this);
 
     setCentralWidget(Unit1::BuildClientArea(*m_snippets, *m_schemas, *m_toolBar, *m_ruler, *m_editor));
+    new DocumentStatus(status, m_editor, m_schemas->LBSchem->model(), this);
     wireCommands();
 }
 
@@ -105,7 +107,7 @@ void TForm1::wireCommands()
     wire("Kopiuj2", m_format, &FormatActions::Kopiuj2Click);
     wire("Pozwledytowa1", m_format, &FormatActions::Pozwledytowa1Click);
     wire("Uprawnienia1", this, [this] { Rights::Uprawnienia1Click(UserId); });
-    wire("Pomoc1", this, &Help::Pomoc1Click);
+    wire("Pomoc1", this, &Help::Pomoc1Click)->setShortcut(QKeySequence::HelpContents); // F1
     wire("OProgramie1", this, &About::OProgramie1Click);
     wire("Zapiszjako1", m_files, &DocumentFiles::Zapiszjako1Click);
     wire("Drukuj1", m_files, &DocumentFiles::Drukuj1Click);

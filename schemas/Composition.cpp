@@ -1,11 +1,14 @@
 #include "schemas/Composition.h"
 
+#include "editor/PageLayout.h"
 #include "editor/RichEdit.h"
 #include "store/Blob.h"
 #include "store/Tables.h"
 #include "store/TextUtils.h"
 #include "store/mojeDB.h"
 
+#include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -61,6 +64,24 @@ int numberSnippet(QTextDocument &doc, int start, int counter)
     return int(digits.size());
 }
 
+// A numbered snippet's heading is not left alone at the foot of a printed
+// page: its "§" line keeps with the next paragraph, and when that line holds
+// only the sign, its number and punctuation, the title line under it (if
+// the snippet has one) keeps with the text too.
+void keepHeadingWithText(QTextDocument &doc, const SnippetRange &range)
+{
+    static const QRegularExpression bareSign(QStringLiteral("^§\\s*\\d*[\\s.):]*$"));
+    const QTextBlock heading = doc.findBlock(range.start);
+    QTextCursor cursor(heading);
+    pagelayout::SetKeepWithNext(cursor);
+    const QTextBlock title = heading.next();
+    if (bareSign.match(heading.text()).hasMatch() && title.isValid()
+        && title.position() <= range.start + range.length) {
+        QTextCursor titleCursor(title);
+        pagelayout::SetKeepWithNext(titleCursor);
+    }
+}
+
 // Appends one snippet; returns its range. Text that is neither RTF nor plain
 // text is reported and composes as nothing.
 SnippetRange appendSnippet(RichEdit &document, const QByteArray &rtf)
@@ -102,8 +123,10 @@ CompositionResult ComposeSnippets(RichEdit &document, const QStringList &keys, S
             continue;
         }
         SnippetRange range = appendSnippet(document, rtf);
-        if (range.length > 0 && doc.characterAt(range.start) == SectionSign)
+        if (range.length > 0 && doc.characterAt(range.start) == SectionSign) {
             range.length += numberSnippet(doc, range.start, ++result.numbered);
+            keepHeadingWithText(doc, range);
+        }
         result.ranges.append(range);
         ++i;
     }

@@ -18,6 +18,8 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   # Qt's own dialogs and menus in Polish
   qt6-translations-l10n
+  # the program's own PDF viewer for the guide when the desktop has none
+  qt6-pdf-dev
   # tests: a saved RTF read by another reader, a PDF's text
   unrtf poppler-utils
   # toolbar pictures: the desktop icon theme and the SVG icon loader

@@ -1,0 +1,226 @@
+#include "app/HelpViewer.h"
+
+#include "ui/mojeDialog.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QPdfSearchModel>
+#include <QPdfView>
+#include <QPointer>
+#include <QScreen>
+#include <QSpinBox>
+#include <QToolBar>
+
+namespace {
+
+constexpr qreal ZoomStep = 1.25;
+constexpr qreal ZoomMin = 0.25, ZoomMax = 4.0;
+
+QString loadErrorText(QPdfDocument::Error error)
+{
+    switch (error) {
+    case QPdfDocument::Error::FileNotFound: return QStringLiteral("plik nie istnieje");
+    case QPdfDocument::Error::InvalidFileFormat: return QStringLiteral("to nie jest plik PDF lub jest uszkodzony");
+    case QPdfDocument::Error::IncorrectPassword: return QStringLiteral("plik jest chroniony hasłem");
+    case QPdfDocument::Error::UnsupportedSecurityScheme: return QStringLiteral("nieobsługiwane zabezpieczenie pliku");
+    default: return QStringLiteral("nieznany błąd");
+    }
+}
+
+QAction *addButton(QToolBar *bar, const QString &text, const QKeySequence &key, QObject *receiver,
+                   void (HelpViewer::*slot)())
+{
+    QAction *action = bar->addAction(text);
+    action->setToolTip(text);
+    action->setShortcut(key);
+    QObject::connect(action, &QAction::triggered, static_cast<HelpViewer *>(receiver), slot);
+    if (QWidget *button = bar->widgetForAction(action))
+        button->setAccessibleName(text);
+    return action;
+}
+
+} // namespace
+
+HelpViewer::HelpViewer(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("HelpViewer"));
+    setWindowTitle(QStringLiteral("Pomoc"));
+    document = new QPdfDocument(this);
+    view = new QPdfView(this);
+    view->setObjectName(QStringLiteral("HelpPages"));
+    view->setAccessibleName(QStringLiteral("Strony podręcznika"));
+    view->setDocument(document);
+    view->setPageMode(QPdfView::PageMode::MultiPage);
+    view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    setCentralWidget(view);
+    m_search = new QPdfSearchModel(this);
+    m_search->setDocument(document);
+    buildToolBar();
+    connect(view->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, [this](int page) {
+        const QSignalBlocker quiet(pageBox);
+        pageBox->setValue(page + 1);
+    });
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    resize(qMin(900, screen.width()), qMin(1000, screen.height()));
+}
+
+void HelpViewer::buildToolBar()
+{
+    QToolBar *bar = addToolBar(QStringLiteral("Pomoc"));
+    bar->setObjectName(QStringLiteral("HelpToolBar"));
+    bar->setMovable(false);
+    QAction *previous = bar->addAction(QStringLiteral("Poprzednia strona"));
+    connect(previous, &QAction::triggered, this, [this] { goToPage(currentPage() - 1); });
+    pageBox = new QSpinBox(bar);
+    pageBox->setObjectName(QStringLiteral("HelpPage"));
+    pageBox->setAccessibleName(QStringLiteral("Strona"));
+    pageBox->setToolTip(QStringLiteral("Strona"));
+    pageBox->setRange(1, 1);
+    bar->addWidget(pageBox);
+    connect(pageBox, &QSpinBox::valueChanged, this, [this](int page) { goToPage(page - 1); });
+    QAction *next = bar->addAction(QStringLiteral("Następna strona"));
+    connect(next, &QAction::triggered, this, [this] { goToPage(currentPage() + 1); });
+    bar->addSeparator();
+    addButton(bar, QStringLiteral("Pomniejsz"), QKeySequence::ZoomOut, this, &HelpViewer::zoomOut);
+    addButton(bar, QStringLiteral("Powiększ"), QKeySequence::ZoomIn, this, &HelpViewer::zoomIn);
+    addButton(bar, QStringLiteral("Dopasuj do szerokości"), QKeySequence(), this, &HelpViewer::fitWidth);
+    bar->addSeparator();
+    findText = new QLineEdit(bar);
+    findText->setObjectName(QStringLiteral("HelpFind"));
+    findText->setPlaceholderText(QStringLiteral("Znajdź"));
+    findText->setAccessibleName(QStringLiteral("Znajdź"));
+    findText->setToolTip(QStringLiteral("Znajdź w podręczniku (Enter: następny)"));
+    findText->setClearButtonEnabled(true);
+    findText->setMaximumWidth(220);
+    bar->addWidget(findText);
+    connect(findText, &QLineEdit::returnPressed, this, [this] {
+        if (m_search->searchString() == findText->text() && !m_results.isEmpty())
+            findNext();
+        else
+            find();
+    });
+    addButton(bar, QStringLiteral("Poprzedni"), QKeySequence::FindPrevious, this, &HelpViewer::findPrevious);
+    addButton(bar, QStringLiteral("Następny"), QKeySequence::FindNext, this, &HelpViewer::findNext);
+    auto *findAction = new QAction(this);
+    findAction->setShortcut(QKeySequence::Find);
+    connect(findAction, &QAction::triggered, findText, [this] { findText->setFocus(); findText->selectAll(); });
+    addAction(findAction);
+    findResult = new QLabel(bar);
+    findResult->setObjectName(QStringLiteral("HelpFindResult"));
+    findResult->setMinimumWidth(140);
+    findResult->setContentsMargins(6, 0, 6, 0);
+    bar->addWidget(findResult);
+    for (QAction *action : {previous, next}) {
+        action->setToolTip(action->text());
+        if (QWidget *button = bar->widgetForAction(action))
+            button->setAccessibleName(action->text());
+    }
+    previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+}
+
+HelpViewer *HelpViewer::Show(const QString &fileName)
+{
+    static QPointer<HelpViewer> viewer;
+    if (!viewer) {
+        auto *made = new HelpViewer;
+        made->setAttribute(Qt::WA_DeleteOnClose);
+        if (!made->open(fileName)) {
+            delete made;
+            return nullptr;
+        }
+        viewer = made;
+    }
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
+    return viewer;
+}
+
+bool HelpViewer::open(const QString &fileName)
+{
+    const QPdfDocument::Error error = document->load(fileName);
+    if (error != QPdfDocument::Error::None) {
+        ShowError(QStringLiteral("Nie mogę otworzyć pliku pomocy „%1”: %2.")
+                      .arg(QFileInfo(fileName).fileName(), loadErrorText(error)));
+        return false;
+    }
+    setWindowTitle(QStringLiteral("Pomoc – %1").arg(QFileInfo(fileName).fileName()));
+    pageBox->setRange(1, qMax(1, document->pageCount()));
+    pageBox->setSuffix(QStringLiteral(" z %1").arg(document->pageCount()));
+    m_search->setDocument(document);
+    return true;
+}
+
+int HelpViewer::currentPage() const { return view->pageNavigator()->currentPage(); }
+
+void HelpViewer::goToPage(int page)
+{
+    if (page < 0 || page >= document->pageCount())
+        return;
+    view->pageNavigator()->jump(page, QPointF(), view->pageNavigator()->currentZoom());
+}
+
+void HelpViewer::zoomIn()
+{
+    view->setZoomMode(QPdfView::ZoomMode::Custom);
+    view->setZoomFactor(qMin(ZoomMax, view->zoomFactor() * ZoomStep));
+}
+
+void HelpViewer::zoomOut()
+{
+    view->setZoomMode(QPdfView::ZoomMode::Custom);
+    view->setZoomFactor(qMax(ZoomMin, view->zoomFactor() / ZoomStep));
+}
+
+void HelpViewer::fitWidth() { view->setZoomMode(QPdfView::ZoomMode::FitToWidth); }
+
+// The matches of every page are gathered at once: the guide is a few dozen
+// pages, and the count is what the user reads first.
+void HelpViewer::find()
+{
+    m_search->setSearchString(findText->text());
+    m_results.clear();
+    m_result = -1;
+    if (!findText->text().isEmpty()) {
+        for (int page = 0; page < document->pageCount(); ++page) {
+            for (const QPdfLink &match : m_search->resultsOnPage(page))
+                m_results.append({page, match.location()});
+        }
+    }
+    if (m_results.isEmpty()) {
+        findResult->setText(findText->text().isEmpty() ? QString() : QStringLiteral("Nie znaleziono"));
+        return;
+    }
+    showResult(0);
+}
+
+void HelpViewer::findNext()
+{
+    if (m_results.isEmpty())
+        find();
+    else
+        showResult((m_result + 1) % int(m_results.size()));
+}
+
+void HelpViewer::findPrevious()
+{
+    if (m_results.isEmpty())
+        find();
+    else
+        showResult((m_result + int(m_results.size()) - 1) % int(m_results.size()));
+}
+
+void HelpViewer::showResult(int index)
+{
+    m_result = index;
+    const auto &[page, location] = m_results.at(index);
+    view->pageNavigator()->jump(page, location, view->pageNavigator()->currentZoom());
+    findResult->setText(QStringLiteral("%1 z %2 (strona %3)").arg(index + 1).arg(m_results.size()).arg(page + 1));
+}
