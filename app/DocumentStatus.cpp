@@ -36,9 +36,32 @@ DocumentStatus::DocumentStatus(QStatusBar *bar, QTextEdit *editor, QAbstractItem
     updateCounts();
 }
 
+namespace {
+
+// The number with the locale's thousands separator. Qt 6.4 writes Polish
+// millions as "1100 000" (it keeps the rule that four digits stand ungrouped
+// for the leading group as well), so the groups are made here: every three
+// digits, from four digits on where the locale groups a thousand and from
+// five where it does not.
+QString grouped(qint64 number, const QLocale &locale)
+{
+    if (locale.zeroDigit() != QLatin1String("0") || (locale.numberOptions() & QLocale::OmitGroupSeparator))
+        return locale.toString(number);
+    const QString separator = locale.groupSeparator();
+    const bool groupsAThousand = locale.toString(1000).contains(separator);
+    QString digits = QString::number(qAbs(number));
+    if (digits.size() >= (groupsAThousand ? 4 : 5)) {
+        for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+            digits.insert(at, separator);
+    }
+    return number < 0 ? locale.negativeSign() + digits : digits;
+}
+
+} // namespace
+
 QString DocumentStatus::CountsText(int snippets, qint64 characters, const QLocale &locale)
 {
-    return QStringLiteral("Wycinków: %1 · znaków: %2").arg(locale.toString(snippets), locale.toString(characters));
+    return QStringLiteral("Wycinków: %1 · znaków: %2").arg(grouped(snippets, locale), grouped(characters, locale));
 }
 
 // Every paragraph holds one end mark, the last one too; characterCount()

@@ -71,7 +71,9 @@ void TForm1::buildWindow()
     m_ruler = new Ruler(m_editor, this);
 
     setCentralWidget(Unit1::BuildClientArea(*m_snippets, *m_schemas, *m_toolBar, *m_ruler, *m_editor));
-    new DocumentStatus(status, m_editor, m_schemas->LBSchem->model(), this);
+    // Owned by the status bar, which goes before the lists and the editor it
+    // watches, so their last signals on the way out find nobody listening.
+    new DocumentStatus(status, m_editor, m_schemas->LBSchem->model(), status);
     wireCommands();
 }
 

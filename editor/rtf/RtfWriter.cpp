@@ -125,6 +125,7 @@ QByteArray Writer::run()
         m_out.word("\\margt", m_page->marginTwips);
         m_out.word("\\margb", m_page->marginTwips);
         m_out.word("\\widowctrl");
+        m_out.newLine(); // a line of their own: the text's lines break where they did
     }
     m_out.word("\\viewkind4");
     m_out.word("\\uc1");

@@ -39,14 +39,13 @@ int probe(int argc, char **argv)
     Unit1::StartApplication(app);
     const QDate day(2026, 12, 13);
     std::printf("date=%s\n", qPrintable(DateCommands::Dat2Caption(day, QLocale::system())));
-    std::printf("number=%s\n", qPrintable(QLocale().toString(8431)));
+    std::printf("number=%s\n", qPrintable(QLocale().toString(18431)));
     std::printf("system=%s\n", qPrintable(QLocale::system().name()));
     std::printf("codeset=%s\n", nl_langinfo(CODESET));
     const QString database = qEnvironmentVariable(DatabaseVariable);
     if (!database.isEmpty()) {
-        RecordingReporter reporter;
         const bool connected = ConnectDatabase(database, TestParameterText());
-        std::printf("connected=%s\n", connected ? "yes" : qPrintable(reporter.texts.join(u' ').simplified()));
+        std::printf("connected=%s\n", connected ? "yes" : qPrintable(LastConnectionFailure().reason.simplified()));
         CloseDatabase();
     }
     return 0;
@@ -141,8 +140,9 @@ void TestLocale::polishWhenTheLocaleSaysNothing()
     QVERIFY2(probe.contains(QStringLiteral("date")), qPrintable(probe.value(QStringLiteral("stderr"))));
     QCOMPARE(probe.value(QStringLiteral("date")), QStringLiteral("Datę 13 grudnia 2026"));
     QCOMPARE(probe.value(QStringLiteral("system")), QStringLiteral("pl_PL"));
-    // The Polish thousands separator is a (no-break) space.
-    QVERIFY2(QRegularExpression(QStringLiteral("^8[\\x{00A0}\\x{202F} ]431$"))
+    // The Polish thousands separator is a (no-break) space; four digits
+    // stand ungrouped in Polish.
+    QVERIFY2(QRegularExpression(QStringLiteral("^18[\\x{00A0}\\x{202F} ]431$"))
                  .match(probe.value(QStringLiteral("number"))).hasMatch(),
              qPrintable(probe.value(QStringLiteral("number"))));
     QCOMPARE(probe.value(QStringLiteral("codeset")), QStringLiteral("UTF-8"));
@@ -192,9 +192,9 @@ void TestLocale::polishServerPathUnderLangC()
     QVERIFY(QFileInfo::exists(path));
 
     const auto probe = runProbe(lang, QString(), name);
-    QCOMPARE(probe.value(QStringLiteral("codeset")), QStringLiteral("UTF-8"));
     QVERIFY2(probe.value(QStringLiteral("connected")) == QLatin1String("yes"),
              qPrintable(probe.value(QStringLiteral("connected")) + u'\n' + probe.value(QStringLiteral("stderr"))));
+    QCOMPARE(probe.value(QStringLiteral("codeset")), QStringLiteral("UTF-8"));
 }
 
 int main(int argc, char **argv)

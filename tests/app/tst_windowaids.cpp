@@ -64,9 +64,14 @@ void TestWindowAids::countsText_data()
     QTest::addColumn<QString>("text");
     const QChar space(0x00A0); // the Polish thousands separator
     QTest::newRow("empty") << 0 << qint64(0) << QStringLiteral("Wycinków: 0 · znaków: 0");
-    QTest::newRow("a contract") << 12 << qint64(8431) << QStringLiteral("Wycinków: 12 · znaków: 8%1431").arg(space);
-    QTest::newRow("a long one") << 1500 << qint64(1100000)
-                                << QStringLiteral("Wycinków: 1%1500 · znaków: 1%1100%1000").arg(space);
+    // Polish leaves four digits ungrouped.
+    QTest::newRow("a contract") << 12 << qint64(8431) << QStringLiteral("Wycinków: 12 · znaków: 8431");
+    QTest::newRow("a long one") << 12 << qint64(18431) << QStringLiteral("Wycinków: 12 · znaków: 18") + space + "431";
+    QTest::newRow("other locales group as they do")
+        << 1500 << qint64(1100000) << QStringLiteral("Wycinków: 1.500 · znaków: 1.100.000"); // German
+    QTest::newRow("a very long one") << 15000 << qint64(1100000)
+                                     << QStringLiteral("Wycinków: 15") + space + "000 · znaków: 1" + space + "100"
+                                            + space + "000";
 }
 
 void TestWindowAids::countsText()
@@ -74,7 +79,10 @@ void TestWindowAids::countsText()
     QFETCH(int, snippets);
     QFETCH(qint64, characters);
     QFETCH(QString, text);
-    QCOMPARE(DocumentStatus::CountsText(snippets, characters, QLocale(QLocale::Polish, QLocale::Poland)), text);
+    const QLocale locale = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("other"))
+                               ? QLocale(QLocale::German, QLocale::Germany)
+                               : QLocale(QLocale::Polish, QLocale::Poland);
+    QCOMPARE(DocumentStatus::CountsText(snippets, characters, locale), text);
 }
 
 void TestWindowAids::statusBarFollowsTheDocumentAndKeepsTheNotice()
@@ -144,7 +152,7 @@ void TestWindowAids::previewIsReadOnly()
     QVERIFY(window);
     RichEdit *preview = window->form->snippets()->REWyc;
     QVERIFY(preview->isReadOnly());
-    preview->loadRtf("{\\rtf1 Podgl\\'b9d\\par}");
+    preview->loadRtf("{\\rtf1\\ansi\\ansicpg1250 Podgl\\'b9d\\par}");
     preview->show();
     preview->setFocus();
     QTest::keyClicks(preview, QStringLiteral("xyz"));

@@ -303,7 +303,11 @@ void TestDocumentFiles::odtOpensInAWordProcessor()
     QVERIFY2(!html.isEmpty(), process.readAllStandardError().constData());
     const QString text = QTextDocumentFragment::fromHtml(html).toPlainText();
     QVERIFY2(simplified(text).contains(simplified(ContractText)), qPrintable(text));
-    QVERIFY2(html.contains(QRegularExpression(QStringLiteral("<b>\\s*(<[^>]*>\\s*)*UMOWA NAJMU"))), qPrintable(html));
+    // The title: centred, Arial, 14 points, bold; the text in the document's font.
+    QVERIFY2(html.contains(QRegularExpression(QStringLiteral(
+                 "<p align=\"center\"[^>]*>\\s*<font face=\"Arial\"><font size=\"\\d\" style=\"font-size: 14pt\"><b>UMOWA\\s+NAJMU"))),
+             qPrintable(html));
+    QVERIFY2(html.contains(QStringLiteral("face=\"Times New Roman\"")), qPrintable(html));
 }
 
 void TestDocumentFiles::pdfHoldsTheSearchableText()

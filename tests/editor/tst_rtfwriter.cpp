@@ -77,7 +77,7 @@ void TestRtfWriter::header()
                             "{\\fonttbl{\\f0\\fnil\\fcharset238 Times New Roman;}"), out.constData());
     // The page it is printed on: A4, 2 cm margins, widow control.
     QVERIFY2(out.contains("}\r\n\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134"
-                          "\\widowctrl\\viewkind4\\uc1\\pard"), out.constData());
+                          "\\widowctrl\r\n\\viewkind4\\uc1\\pard"), out.constData());
     QVERIFY2(out.contains("\\f0\\fs24 Tekst"), out.constData());
     // Every paragraph ends with \par, the last one too.
     QVERIFY2(out.endsWith("Tekst\\par\r\n}\r\n"), out.constData());
