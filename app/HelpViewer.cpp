@@ -3,6 +3,8 @@
 #include "ui/mojeDialog.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QIcon>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -33,10 +35,21 @@ QString loadErrorText(QPdfDocument::Error error)
     }
 }
 
-QAction *addButton(QToolBar *bar, const QString &text, const QKeySequence &key, QObject *receiver,
-                   void (HelpViewer::*slot)())
+// The desktop theme's picture for the button (the program's toolbar has set
+// the theme up); the caption where the theme has none.
+void setPicture(QAction *action, const char *name)
+{
+    QIcon icon = QIcon::fromTheme(QLatin1String(name) + QLatin1String("-symbolic"));
+    if (icon.isNull())
+        icon = QIcon::fromTheme(QLatin1String(name));
+    action->setIcon(icon);
+}
+
+QAction *addButton(QToolBar *bar, const QString &text, const char *picture, const QKeySequence &key,
+                   QObject *receiver, void (HelpViewer::*slot)())
 {
     QAction *action = bar->addAction(text);
+    setPicture(action, picture);
     action->setToolTip(text);
     action->setShortcut(key);
     QObject::connect(action, &QAction::triggered, static_cast<HelpViewer *>(receiver), slot);
@@ -67,7 +80,7 @@ HelpViewer::HelpViewer(QWidget *parent) : QMainWindow(parent)
         pageBox->setValue(page + 1);
     });
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    resize(qMin(900, screen.width()), qMin(1000, screen.height()));
+    resize(qMin(1000, screen.width()), qMin(1000, screen.height() * 9 / 10));
 }
 
 void HelpViewer::buildToolBar()
@@ -75,7 +88,9 @@ void HelpViewer::buildToolBar()
     QToolBar *bar = addToolBar(QStringLiteral("Pomoc"));
     bar->setObjectName(QStringLiteral("HelpToolBar"));
     bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     QAction *previous = bar->addAction(QStringLiteral("Poprzednia strona"));
+    setPicture(previous, "go-up");
     connect(previous, &QAction::triggered, this, [this] { goToPage(currentPage() - 1); });
     pageBox = new QSpinBox(bar);
     pageBox->setObjectName(QStringLiteral("HelpPage"));
@@ -85,11 +100,13 @@ void HelpViewer::buildToolBar()
     bar->addWidget(pageBox);
     connect(pageBox, &QSpinBox::valueChanged, this, [this](int page) { goToPage(page - 1); });
     QAction *next = bar->addAction(QStringLiteral("Następna strona"));
+    setPicture(next, "go-down");
     connect(next, &QAction::triggered, this, [this] { goToPage(currentPage() + 1); });
     bar->addSeparator();
-    addButton(bar, QStringLiteral("Pomniejsz"), QKeySequence::ZoomOut, this, &HelpViewer::zoomOut);
-    addButton(bar, QStringLiteral("Powiększ"), QKeySequence::ZoomIn, this, &HelpViewer::zoomIn);
-    addButton(bar, QStringLiteral("Dopasuj do szerokości"), QKeySequence(), this, &HelpViewer::fitWidth);
+    addButton(bar, QStringLiteral("Pomniejsz"), "zoom-out", QKeySequence::ZoomOut, this, &HelpViewer::zoomOut);
+    addButton(bar, QStringLiteral("Powiększ"), "zoom-in", QKeySequence::ZoomIn, this, &HelpViewer::zoomIn);
+    addButton(bar, QStringLiteral("Dopasuj do szerokości"), "zoom-fit-best", QKeySequence(), this,
+              &HelpViewer::fitWidth);
     bar->addSeparator();
     findText = new QLineEdit(bar);
     findText->setObjectName(QStringLiteral("HelpFind"));
@@ -105,8 +122,9 @@ void HelpViewer::buildToolBar()
         else
             find();
     });
-    addButton(bar, QStringLiteral("Poprzedni"), QKeySequence::FindPrevious, this, &HelpViewer::findPrevious);
-    addButton(bar, QStringLiteral("Następny"), QKeySequence::FindNext, this, &HelpViewer::findNext);
+    addButton(bar, QStringLiteral("Poprzedni wynik"), "go-previous", QKeySequence::FindPrevious, this,
+              &HelpViewer::findPrevious);
+    addButton(bar, QStringLiteral("Następny wynik"), "go-next", QKeySequence::FindNext, this, &HelpViewer::findNext);
     auto *findAction = new QAction(this);
     findAction->setShortcut(QKeySequence::Find);
     connect(findAction, &QAction::triggered, findText, [this] { findText->setFocus(); findText->selectAll(); });
@@ -131,6 +149,10 @@ HelpViewer *HelpViewer::Show(const QString &fileName)
     if (!viewer) {
         auto *made = new HelpViewer;
         made->setAttribute(Qt::WA_DeleteOnClose);
+        // The guide never keeps the program running after its main window
+        // has closed, and goes with it.
+        made->setAttribute(Qt::WA_QuitOnClose, false);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, made, [made] { delete made; });
         if (!made->open(fileName)) {
             delete made;
             return nullptr;
