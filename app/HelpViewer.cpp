@@ -89,9 +89,8 @@ void HelpViewer::buildToolBar()
     bar->setObjectName(QStringLiteral("HelpToolBar"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    QAction *previous = bar->addAction(QStringLiteral("Poprzednia strona"));
-    setPicture(previous, "go-up");
-    connect(previous, &QAction::triggered, this, [this] { goToPage(currentPage() - 1); });
+    addButton(bar, QStringLiteral("Poprzednia strona"), "go-up", QKeySequence(Qt::CTRL | Qt::Key_PageUp), this,
+              &HelpViewer::previousPage);
     pageBox = new QSpinBox(bar);
     pageBox->setObjectName(QStringLiteral("HelpPage"));
     pageBox->setAccessibleName(QStringLiteral("Strona"));
@@ -99,15 +98,19 @@ void HelpViewer::buildToolBar()
     pageBox->setRange(1, 1);
     bar->addWidget(pageBox);
     connect(pageBox, &QSpinBox::valueChanged, this, [this](int page) { goToPage(page - 1); });
-    QAction *next = bar->addAction(QStringLiteral("Następna strona"));
-    setPicture(next, "go-down");
-    connect(next, &QAction::triggered, this, [this] { goToPage(currentPage() + 1); });
+    addButton(bar, QStringLiteral("Następna strona"), "go-down", QKeySequence(Qt::CTRL | Qt::Key_PageDown), this,
+              &HelpViewer::nextPage);
     bar->addSeparator();
     addButton(bar, QStringLiteral("Pomniejsz"), "zoom-out", QKeySequence::ZoomOut, this, &HelpViewer::zoomOut);
     addButton(bar, QStringLiteral("Powiększ"), "zoom-in", QKeySequence::ZoomIn, this, &HelpViewer::zoomIn);
     addButton(bar, QStringLiteral("Dopasuj do szerokości"), "zoom-fit-best", QKeySequence(), this,
               &HelpViewer::fitWidth);
     bar->addSeparator();
+    buildFindBox(bar);
+}
+
+void HelpViewer::buildFindBox(QToolBar *bar)
+{
     findText = new QLineEdit(bar);
     findText->setObjectName(QStringLiteral("HelpFind"));
     findText->setPlaceholderText(QStringLiteral("Znajdź"));
@@ -116,6 +119,7 @@ void HelpViewer::buildToolBar()
     findText->setClearButtonEnabled(true);
     findText->setMaximumWidth(220);
     bar->addWidget(findText);
+    // Enter finds the text, and the next match while the text stays.
     connect(findText, &QLineEdit::returnPressed, this, [this] {
         if (m_search->searchString() == findText->text() && !m_results.isEmpty())
             findNext();
@@ -125,22 +129,18 @@ void HelpViewer::buildToolBar()
     addButton(bar, QStringLiteral("Poprzedni wynik"), "go-previous", QKeySequence::FindPrevious, this,
               &HelpViewer::findPrevious);
     addButton(bar, QStringLiteral("Następny wynik"), "go-next", QKeySequence::FindNext, this, &HelpViewer::findNext);
-    auto *findAction = new QAction(this);
-    findAction->setShortcut(QKeySequence::Find);
-    connect(findAction, &QAction::triggered, findText, [this] { findText->setFocus(); findText->selectAll(); });
-    addAction(findAction);
+    auto *toFind = new QAction(this);
+    toFind->setShortcut(QKeySequence::Find);
+    connect(toFind, &QAction::triggered, findText, [this] {
+        findText->setFocus();
+        findText->selectAll();
+    });
+    addAction(toFind);
     findResult = new QLabel(bar);
     findResult->setObjectName(QStringLiteral("HelpFindResult"));
     findResult->setMinimumWidth(140);
     findResult->setContentsMargins(6, 0, 6, 0);
     bar->addWidget(findResult);
-    for (QAction *action : {previous, next}) {
-        action->setToolTip(action->text());
-        if (QWidget *button = bar->widgetForAction(action))
-            button->setAccessibleName(action->text());
-    }
-    previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
-    next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
 }
 
 HelpViewer *HelpViewer::Show(const QString &fileName)
@@ -188,6 +188,9 @@ void HelpViewer::goToPage(int page)
         return;
     view->pageNavigator()->jump(page, QPointF(), view->pageNavigator()->currentZoom());
 }
+
+void HelpViewer::previousPage() { goToPage(currentPage() - 1); }
+void HelpViewer::nextPage() { goToPage(currentPage() + 1); }
 
 void HelpViewer::zoomIn()
 {

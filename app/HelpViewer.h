@@ -11,6 +11,7 @@ class QPdfDocument;
 class QPdfSearchModel;
 class QPdfView;
 class QSpinBox;
+class QToolBar;
 
 class HelpViewer : public QMainWindow {
     Q_OBJECT
@@ -36,6 +37,8 @@ public:
 
 public slots:
     void goToPage(int page); // counted from 0
+    void previousPage();
+    void nextPage();
     void zoomIn();
     void zoomOut();
     void fitWidth();
@@ -45,6 +48,7 @@ public slots:
 
 private:
     void buildToolBar();
+    void buildFindBox(QToolBar *bar);
     void showResult(int index);
 
     QPdfSearchModel *m_search = nullptr;

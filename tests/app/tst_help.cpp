@@ -432,8 +432,13 @@ void TestHelp::viewerFindsAndZooms()
 
     viewer.goToPage(0);
     QCOMPARE(viewer.currentPage(), 0);
-    viewer.goToPage(7); // past the end: stays
+    viewer.previousPage(); // before the first: stays
     QCOMPARE(viewer.currentPage(), 0);
+    viewer.nextPage();
+    QCOMPARE(viewer.currentPage(), 1);
+    QCOMPARE(viewer.pageBox->value(), 2);
+    viewer.goToPage(7); // past the end: stays
+    QCOMPARE(viewer.currentPage(), 1);
 
     viewer.zoomIn();
     QCOMPARE(viewer.view->zoomMode(), QPdfView::ZoomMode::Custom);
