@@ -1,5 +1,6 @@
 #include "app/WindowLayout.h"
 
+#include "app/mojeInstal.h"
 #include "editor/FormatToolBar.h"
 #include "editor/Ruler.h"
 #include "schemas/SchemaComposer.h"
@@ -8,7 +9,6 @@
 #include "snippets/SnippetListBox.h"
 #include "ui/TNVXComboBox.h"
 #include "editor/RichEdit.h"
-#include "app/mojeInstal.h"
 #include "ui/CutTextHint.h"
 
 #include <QLabel>
