@@ -28,6 +28,7 @@
 #include <QPdfWriter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
