@@ -75,9 +75,11 @@ HelpViewer::HelpViewer(QWidget *parent) : QMainWindow(parent)
     m_search = new QPdfSearchModel(this);
     m_search->setDocument(document);
     buildToolBar();
-    connect(view->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, [this](int page) {
-        const QSignalBlocker quiet(pageBox);
-        pageBox->setValue(page + 1);
+    // The page box itself is the listener: the document, closing as the
+    // window goes, moves the view once more when the window is no more.
+    connect(view->pageNavigator(), &QPdfPageNavigator::currentPageChanged, pageBox, [box = pageBox](int page) {
+        const QSignalBlocker quiet(box);
+        box->setValue(page + 1);
     });
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     resize(qMin(1000, screen.width()), qMin(1000, screen.height() * 9 / 10));
