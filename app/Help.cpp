@@ -1,5 +1,6 @@
 #include "app/Help.h"
 
+#include "app/HelpViewer.h"
 #include "app/ShellRun.h"
 #include "app/mojeInstal.h"
 #include "store/HostRows.h"
@@ -37,7 +38,11 @@ QString HelpFile(const Folders &folders)
     return kept;
 }
 
-void OpenHelp(const Folders &folders) { OpenDocument(HelpFile(folders)); }
+void OpenHelp(const Folders &folders)
+{
+    const QString file = HelpFile(folders);
+    OpenDocumentOr(file, [file] { HelpViewer::Show(file); });
+}
 
 void Pomoc1Click() { OpenHelp(InstalledFolders()); }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Info > "Pomoc": the help document, a PDF opened in the desktop's viewer.
+// Info > "Pomoc" (and F1): the help document, a PDF opened in the desktop's
+// viewer, or in the program's own viewer when the desktop cannot open it.
 // A copy beside the program is used as it is. Otherwise the copy in the
 // user's data folder is used, and when there is none it is fetched there from
 // the host's stored files: the program's own folder is not the users' to
@@ -25,8 +26,9 @@ Folders InstalledFolders();
 // stored file that cannot be unpacked, throws StoreError and leaves no file.
 QString HelpFile(const Folders &folders);
 
-// Finds or fetches the help file and hands it to the desktop. Whether the
-// desktop could open it is not reported: the viewer says so itself.
+// Finds or fetches the help file and hands it to the desktop; when the
+// desktop cannot open it (no viewer, no opener, or the opener gave up), the
+// program's own viewer shows it.
 void OpenHelp(const Folders &folders);
 
 void Pomoc1Click();

@@ -1,5 +1,6 @@
 #include "app/ProgramStart.h"
 
+#include "app/PolishLocale.h"
 #include "app/QtTranslations.h"
 #include "app/mojeInstal.h"
 #include "ui/DialogResponder.h"
@@ -15,6 +16,7 @@ void StartApplication(QApplication &app)
     // window manager shows the main window's caption unchanged.
     QCoreApplication::setApplicationName(QStringLiteral("Norvex   Vellumar"));
     QCoreApplication::setApplicationVersion(QStringLiteral(FOLIANTO_VERSION_TEXT));
+    UseUtf8CharacterSet();
     InstallDialogFailureReporter();
     mojeInstal::Start();
     InstallQtTranslations(app);

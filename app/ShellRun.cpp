@@ -1,9 +1,11 @@
 #include "app/ShellRun.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QUrl>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -45,7 +47,44 @@ ShellOpener &opener()
 
 void SetShellOpener(ShellOpener newOpener) { opener() = std::move(newOpener); }
 
-int DesktopOpen(const ShellRequest &request)
+namespace {
+
+// Runs the desktop's opener on the file. The opener is watched rather than
+// started detached: it tells by its exit code whether it found an
+// application, and a failure soon after the start calls gaveUp. Left running
+// at the program's end (some desktops keep it until the viewer closes), it
+// is ended on its own; the viewer it started stays.
+int runDesktopOpener(const QString &path, std::function<void()> gaveUp)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return NoAssociation;
+    auto *process = new QProcess(QCoreApplication::instance());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setInputChannelMode(QProcess::ForwardedInputChannel);
+    process->start(opener, {path});
+    if (!process->waitForStarted()) {
+        delete process;
+        return NoAssociation;
+    }
+    QElapsedTimer started;
+    started.start();
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, started, gaveUp = std::move(gaveUp)](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         const bool failed = code != 0 || status != QProcess::NormalExit;
+                         if (failed && gaveUp && started.elapsed() < DesktopGiveUpSeconds * 1000)
+                             gaveUp();
+                     });
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, process, [process] {
+        process->disconnect();
+        process->kill();
+        process->waitForFinished(1000);
+    });
+    return Handed;
+}
+
+int desktopOpen(const ShellRequest &request, std::function<void()> gaveUp)
 {
     if (!request.operation.isEmpty() && request.operation.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0)
         return NoAssociation;
@@ -53,8 +92,12 @@ int DesktopOpen(const ShellRequest &request)
                              .absoluteFilePath(request.file);
     if (!QFileInfo::exists(path))
         return FileNotFound;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? Handed : NoAssociation;
+    return runDesktopOpener(path, std::move(gaveUp));
 }
+
+} // namespace
+
+int DesktopOpen(const ShellRequest &request) { return desktopOpen(request, {}); }
 
 QString ShellErrorText(int result, const QString &file)
 {
@@ -85,4 +128,12 @@ bool ShellRunOk(QWidget *window, const QString &operation, const QString &file, 
 bool OpenDocument(const QString &file)
 {
     return ShellRunOk(nullptr, QString(), file, SwShow, QString(), QString());
+}
+
+void OpenDocumentOr(const QString &file, std::function<void()> fallback)
+{
+    const ShellRequest request{QString(), file, SwShow, QString(), QString()};
+    const int result = opener() ? opener()(request) : desktopOpen(request, fallback);
+    if (!ShellErrorText(result, file).isEmpty() && fallback)
+        fallback();
 }

@@ -29,10 +29,10 @@ using ShellOpener = std::function<int(const ShellRequest &request)>;
 // Installs opener; an empty one brings back the desktop's.
 void SetShellOpener(ShellOpener opener);
 
-// The desktop's opener: 2 when the file does not exist, 31 when no
-// application opens it (or the operation is not "open"), 42 when it was
-// handed to the desktop. Parameters mean nothing to a document opener and
-// are not passed on.
+// The desktop's opener (xdg-open): 2 when the file does not exist, 31 when
+// no application opens it (the operation is not "open", or there is no
+// opener to run), 42 when it was handed to the desktop. Parameters mean
+// nothing to a document opener and are not passed on.
 int DesktopOpen(const ShellRequest &request);
 
 // Empty for a result over 32; otherwise the failure's text, a carriage
@@ -47,3 +47,11 @@ bool ShellRunOk(QWidget *window, const QString &operation, const QString &file, 
                 const QString &parameters, const QString &folder);
 // The file's default action (normally open); true when it was handed over.
 bool OpenDocument(const QString &file);
+
+// As OpenDocument, but when the file cannot be opened, fallback runs
+// instead: at once when the opener fails, or later when the desktop's
+// opener gives up within DesktopGiveUpSeconds of being asked (it finds no
+// application for the type, or the one it starts fails at once). A viewer
+// that ends with an error after that is the user's own business.
+inline constexpr int DesktopGiveUpSeconds = 10;
+void OpenDocumentOr(const QString &file, std::function<void()> fallback);

@@ -2,6 +2,7 @@
 
 #include "app/LaunchCheck.h"
 #include "app/About.h"
+#include "app/DocumentStatus.h"
 #include "app/Help.h"
 #include "app/MainMenu.h"
 #include "app/Rights.h"
@@ -70,6 +71,9 @@ void TForm1::buildWindow()
     m_ruler = new Ruler(m_editor, this);
 
     setCentralWidget(Unit1::BuildClientArea(*m_snippets, *m_schemas, *m_toolBar, *m_ruler, *m_editor));
+    // Owned by the status bar, which goes before the lists and the editor it
+    // watches, so their last signals on the way out find nobody listening.
+    new DocumentStatus(status, m_editor, m_schemas->LBSchem->model(), status);
     wireCommands();
 }
 
@@ -104,7 +108,7 @@ void TForm1::wireCommands()
     wire(menu.Kopiuj2, m_format, &FormatActions::Kopiuj2Click);
     wire(menu.Pozwledytowa1, m_format, &FormatActions::Pozwledytowa1Click);
     wire(menu.Uprawnienia1, this, [this] { Rights::Uprawnienia1Click(UserId); });
-    wire(menu.Pomoc1, this, &Help::Pomoc1Click);
+    wire(menu.Pomoc1, this, &Help::Pomoc1Click)->setShortcut(QKeySequence::HelpContents); // F1
     wire(menu.OProgramie1, this, &About::OProgramie1Click);
     wire(menu.Zapiszjako1, m_files, &DocumentFiles::Zapiszjako1Click);
     wire(menu.Drukuj1, m_files, &DocumentFiles::Drukuj1Click);

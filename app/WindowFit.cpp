@@ -18,8 +18,11 @@ void fitAxis(int screen, int &start, int &extent)
 
 QRect FitWindowToScreen(const QRect &design, const QSize &screen)
 {
-    int left = design.left(), width = design.width();
-    int top = design.top(), height = design.height();
+    QSize size = design.size();
+    if (screen.width() >= RoomyScreen.width() && screen.height() >= RoomyScreen.height())
+        size = size.expandedTo(RoomyWindow);
+    int left = design.left(), width = size.width();
+    int top = design.top(), height = size.height();
     fitAxis(screen.width(), left, width);
     fitAxis(screen.height(), top, height);
     return QRect(left, top, width, height);

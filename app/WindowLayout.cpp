@@ -1,5 +1,6 @@
 #include "app/WindowLayout.h"
 
+#include "app/mojeInstal.h"
 #include "editor/FormatToolBar.h"
 #include "editor/Ruler.h"
 #include "schemas/SchemaComposer.h"
@@ -8,10 +9,13 @@
 #include "snippets/SnippetListBox.h"
 #include "ui/TNVXComboBox.h"
 #include "editor/RichEdit.h"
+#include "ui/CutTextHint.h"
 
 #include <QLabel>
 #include <QListWidget>
+#include <QSettings>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace Unit1 {
@@ -32,6 +36,7 @@ QWidget *buildColumn(const QString &name, QLabel *label, QWidget *selector, QWid
     label->setParent(header);
     label->move(10, 5);
     label->adjustSize();
+    ShowCutTextAsHint(label); // a long group name does not fit the column
     selector->setParent(header);
     selector->move(5, 19);
 
@@ -86,6 +91,15 @@ QWidget *BuildClientArea(SnippetLibrary &snippets, SchemaComposer &schemas,
     client->addWidget(editorArea);
     client->setStretchFactor(0, 0);
     client->setStretchFactor(1, 1);
+    // Only the user's own drags are kept (setSizes() says nothing), written
+    // once the drag has come to rest rather than at every pixel of it.
+    auto *keep = new QTimer(client);
+    keep->setSingleShot(true);
+    keep->setInterval(300);
+    QObject::connect(keep, &QTimer::timeout, client, [client] {
+        mojeInstal::OpenProgramSettings()->setValue(QLatin1String(LeftPanelWidthKey), client->sizes().value(0));
+    });
+    QObject::connect(client, &QSplitter::splitterMoved, keep, qOverload<>(&QTimer::start));
     return client;
 }
 
@@ -95,13 +109,17 @@ void SetStartSizes(QWidget &clientArea)
     if (!client)
         return;
     const int width = client->width();
-    client->setSizes({LeftPanelWidth, qMax(0, width - LeftPanelWidth - SplitterWidth)});
-    if (auto *left = client->findChild<QSplitter *>(QStringLiteral("PanelLeft"))) {
-        left->resize(LeftPanelWidth, client->height());
+    auto *left = client->findChild<QSplitter *>(QStringLiteral("PanelLeft"));
+    const int minimum = left ? left->minimumWidth() : 0;
+    const int saved = mojeInstal::OpenProgramSettings()->value(QLatin1String(LeftPanelWidthKey), LeftPanelWidth).toInt();
+    const int leftWidth = qMax(minimum, qMin(saved, width - SplitterWidth - EditorMinimumWidth));
+    client->setSizes({leftWidth, qMax(0, width - leftWidth - SplitterWidth)});
+    if (left) {
+        left->resize(leftWidth, client->height());
         left->setSizes({qMax(0, client->height() - PreviewHeight - SplitterWidth), PreviewHeight});
     }
     if (auto *columns = client->findChild<QSplitter *>(QStringLiteral("SplitterColumns")))
-        columns->setSizes({SnippetColumnWidth, LeftPanelWidth - SnippetColumnWidth - SplitterWidth});
+        columns->setSizes({SnippetColumnWidth, qMax(ColumnMinimumWidth, leftWidth - SnippetColumnWidth - SplitterWidth)});
 }
 
 } // namespace Unit1

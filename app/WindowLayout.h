@@ -26,7 +26,12 @@ QWidget *BuildClientArea(SnippetLibrary &snippets, SchemaComposer &schemas,
 
 // Puts the splitters at their start positions for the area's present size;
 // called once the window has its size, since a splitter shares out only the
-// space it has.
+// space it has. The left panel takes the width the user last dragged it to
+// (kept in the program's settings under LeftPanelWidthKey), within what the
+// window leaves for the editor.
 void SetStartSizes(QWidget &clientArea);
+
+inline constexpr char LeftPanelWidthKey[] = "okno/szerokoscBiblioteki";
+inline constexpr int EditorMinimumWidth = 200;
 
 } // namespace Unit1

@@ -1,7 +1,8 @@
-// Program entry: the application with its exception guard, the dialogs'
+// Program entry: the language, the application with its exception guard, the dialogs'
 // failure reporter, the user's data folders, the main window and its
 // start-up, the schema-group chooser, then the event loop.
 
+#include "app/PolishLocale.h"
 #include "app/ProgramStart.h"
 #include "app/Unit1.h"
 #include "app/messTes.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char **argv)
 {
+    Unit1::ChooseUiLanguage(); // read by the application object as it is made
     FoliantoApplication app(argc, argv);
     Unit1::StartApplication(app);
 

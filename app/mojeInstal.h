@@ -34,4 +34,8 @@ QString ProgramDataFolder();
 // The host's settings, opened in its group "init". The caller owns it.
 std::unique_ptr<QSettings> OpenHostSettings();
 
+// The program's own settings (what the user arranged on screen), kept apart
+// from the host's: $XDG_CONFIG_HOME/Norvex/Folianto.conf. The caller owns it.
+std::unique_ptr<QSettings> OpenProgramSettings();
+
 } // namespace mojeInstal

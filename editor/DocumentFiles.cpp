@@ -1,8 +1,11 @@
 #include "editor/DocumentFiles.h"
 
 #include "editor/FileDialogs.h"
+#include "editor/OdtExport.h"
+#include "editor/PageLayout.h"
 #include "editor/RichEdit.h"
 #include "editor/RichTextOps.h"
+#include "editor/rtf/PageSetup.h"
 #include "editor/rtf/TabLeaderPainter.h"
 #include "ui/mojeDialog.h"
 
@@ -60,7 +63,12 @@ void DocumentFiles::ToolButton1Click()
 void DocumentFiles::Zapiszjako1Click()
 {
     const QString fileName = dialogs().saveFileName(m_owner);
-    withFile(fileName, [&] { m_editor->saveToFile(fileName); });
+    withFile(fileName, [&] {
+        if (odt::IsOdtFileName(fileName))
+            odt::WriteOdt(*m_editor->document(), fileName);
+        else
+            m_editor->saveToFile(fileName);
+    });
 }
 
 namespace {
@@ -103,8 +111,10 @@ void drawPageNumber(QPainter &painter, const QTextDocument &doc, int number, QPo
 
 // The pages show the document as the editor does: a copy is laid out in the
 // editor's own units (where its tab stops and bar tabs are kept) on pages of
-// the device's printable size with 2 cm margins, and each page is drawn
-// through a painter scaled to the device, the tab leaders over it.
+// the device's printable size with 2 cm margins, a paragraph that keeps with
+// the next one is moved to the next page rather than left alone at a page's
+// foot, and each page is drawn through a painter scaled to the device, the
+// tab leaders over it.
 void DocumentFiles::PrintDocument(const RichEdit &editor, QPagedPaintDevice &device)
 {
     QPainter painter(&device);
@@ -115,8 +125,8 @@ void DocumentFiles::PrintDocument(const RichEdit &editor, QPagedPaintDevice &dev
     const qreal scaleX = device.logicalDpiX() / dpi.width();
     const qreal scaleY = device.logicalDpiY() / dpi.height();
     const QSizeF page(device.width() / scaleX, device.height() / scaleY);
-    const qreal marginX = 2 / 2.54 * dpi.width();
-    const qreal marginY = 2 / 2.54 * dpi.height();
+    const qreal marginX = rtf::A4Page.marginTwips / 1440.0 * dpi.width();
+    const qreal marginY = rtf::A4Page.marginTwips / 1440.0 * dpi.height();
     QTextFrameFormat frame = doc->rootFrame()->frameFormat();
     frame.setLeftMargin(marginX);
     frame.setRightMargin(marginX);
@@ -124,6 +134,7 @@ void DocumentFiles::PrintDocument(const RichEdit &editor, QPagedPaintDevice &dev
     frame.setBottomMargin(marginY);
     doc->rootFrame()->setFrameFormat(frame);
     doc->setPageSize(page);
+    pagelayout::KeepParagraphsTogether(*doc);
 
     const QFontMetricsF numberFont(doc->defaultFont(), &device);
     const QPointF numberAt((page.width() - marginX) * scaleX,

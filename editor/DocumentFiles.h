@@ -1,6 +1,7 @@
 #pragma once
 // The document's way in and out as a whole: open an RTF or text file into
-// the editor, save it as RTF, print it, and export it as a PDF file.
+// the editor, save it as RTF or OpenDocument text, print it, and export it
+// as a PDF file.
 //
 // A file is replaced only once its new content has been written completely;
 // a command that fails says why in Polish and leaves the document, and any
@@ -30,8 +31,8 @@ public:
 
     // Draws the document on the device's pages as the editor shows it, tab
     // leaders included: 2 cm margins inside the printable area, the page
-    // number at the bottom right; only the device's page ranges when it has
-    // any.
+    // number at the bottom right, a paragraph that keeps with the next one
+    // on the next one's page; only the device's page ranges when it has any.
     static void PrintDocument(const RichEdit &editor, QPagedPaintDevice &device);
     // Writes the document as a PDF file (A4, fonts embedded, text searchable).
     // Throws RichEditError with a Polish message when it cannot.
@@ -39,7 +40,7 @@ public:
 
 public slots:
     void ToolButton1Click();    // "Otwórz ...": an RTF or text file replaces the document
-    void Zapiszjako1Click();    // "Zapisz jako ...": the document as an RTF file
+    void Zapiszjako1Click();    // "Zapisz jako ...": the document as an RTF or .odt file
     void Drukuj1Click();        // "Drukuj ...": the document on a printer
     void ZapiszjakoPDF1Click(); // "Zapisz jako PDF ...": the document as a PDF file
 

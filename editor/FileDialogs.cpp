@@ -42,8 +42,16 @@ std::unique_ptr<QFileDialog> CreateOpenDialog(QWidget *owner, const QString &fol
 
 std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget *owner, const QString &folder)
 {
-    return fileDialog(owner, QStringLiteral("Zapisz jako"), QFileDialog::AcceptSave,
-                      {QStringLiteral("Tekst formatowany (*.rtf)")}, QStringLiteral("rtf"), folder);
+    auto dialog = fileDialog(owner, QStringLiteral("Zapisz jako"), QFileDialog::AcceptSave,
+                             {QStringLiteral("Tekst formatowany (*.rtf)"), QString::fromUtf8(OdtFilter)},
+                             QStringLiteral("rtf"), folder);
+    // A name typed without an extension takes the chosen type's.
+    QFileDialog *d = dialog.get();
+    QObject::connect(d, &QFileDialog::filterSelected, d, [d](const QString &filter) {
+        d->setDefaultSuffix(filter == QString::fromUtf8(OdtFilter) ? QStringLiteral("odt")
+                                                                  : QStringLiteral("rtf"));
+    });
+    return dialog;
 }
 
 std::unique_ptr<QFileDialog> CreatePdfDialog(QWidget *owner, const QString &folder)

@@ -41,7 +41,11 @@ private:
 // user's documents folder when it is empty).
 // Open: formatted documents (*.rtf), text documents (*.txt); the file must exist.
 std::unique_ptr<QFileDialog> CreateOpenDialog(QWidget *owner, const QString &folder = QString());
-// Save: formatted text (*.rtf); asks before replacing a file.
+// The save dialog's entry for OpenDocument text.
+inline constexpr char OdtFilter[] = "Dokument OpenDocument (*.odt)";
+// Save: formatted text (*.rtf) or OpenDocument text (*.odt); a name typed
+// without an extension takes the chosen entry's; asks before replacing a
+// file.
 std::unique_ptr<QFileDialog> CreateSaveDialog(QWidget *owner, const QString &folder = QString());
 // Save as PDF (*.pdf); asks before replacing a file.
 std::unique_ptr<QFileDialog> CreatePdfDialog(QWidget *owner, const QString &folder = QString());

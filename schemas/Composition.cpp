@@ -1,5 +1,6 @@
 #include "schemas/Composition.h"
 
+#include "editor/PageLayout.h"
 #include "editor/RichEdit.h"
 #include "store/Blob.h"
 #include "store/SnippetRows.h"
@@ -7,6 +8,8 @@
 #include "store/TextUtils.h"
 #include "store/mojeDB.h"
 
+#include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -46,6 +49,24 @@ int numberSnippet(QTextDocument &doc, int start, int counter)
     cursor.setPosition(start + 1);
     cursor.insertText(digits);
     return int(digits.size());
+}
+
+// A numbered snippet's heading is not left alone at the foot of a printed
+// page: its "§" line keeps with the next paragraph, and when that line holds
+// only the sign, its number and punctuation, the title line under it (if
+// the snippet has one) keeps with the text too.
+void keepHeadingWithText(QTextDocument &doc, const SnippetRange &range)
+{
+    static const QRegularExpression bareSign(QStringLiteral("^§\\s*\\d*[\\s.):]*$"));
+    const QTextBlock heading = doc.findBlock(range.start);
+    QTextCursor cursor(heading);
+    pagelayout::SetKeepWithNext(cursor);
+    const QTextBlock title = heading.next();
+    if (bareSign.match(heading.text()).hasMatch() && title.isValid()
+        && title.position() <= range.start + range.length) {
+        QTextCursor titleCursor(title);
+        pagelayout::SetKeepWithNext(titleCursor);
+    }
 }
 
 // Appends one snippet; returns its range. Text that is neither RTF nor plain
@@ -89,8 +110,10 @@ CompositionResult ComposeSnippets(RichEdit &document, const QStringList &keys, S
             continue;
         }
         SnippetRange range = appendSnippet(document, rtf);
-        if (range.length > 0 && doc.characterAt(range.start) == SectionSign)
+        if (range.length > 0 && doc.characterAt(range.start) == SectionSign) {
             range.length += numberSnippet(doc, range.start, ++result.numbered);
+            keepHeadingWithText(doc, range);
+        }
         result.ranges.append(range);
         ++i;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Builds the document from the schema list: each listed snippet's rich text
 // appended at the end of the document in list order, a first line that
-// starts with "§" numbered 1, 2, ... in that order, and the range each
-// snippet occupies recorded. The text travels straight from the stored RTF
+// starts with "§" numbered 1, 2, ... in that order (its heading kept with
+// the text that follows it on a printed page), and the range each snippet
+// occupies recorded. The text travels straight from the stored RTF
 // into the document; the user's clipboard is never touched.
 
 #include <QByteArray>

@@ -22,6 +22,9 @@ TFormGrupySchem::TFormGrupySchem(QWidget *parent)
     CBGrupySchem->setAccessibleName(windowTitle());
     CBGrupySchem->setGeometry(5, 5, 326, 22);
     CBGrupySchem->setMaxVisibleItems(20);
+    // Groups read in alphabetical order, as the other selectors do, not in
+    // the order the database returns them.
+    CBGrupySchem->setSorted(true);
     CBGrupySchem->installEventFilter(this);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);

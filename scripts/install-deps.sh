@@ -20,6 +20,8 @@ packages=(
   qt6-translations-l10n
   # the Polish dictionary: spelling and the search's word forms
   libhunspell-dev hunspell-pl
+  # the program's own PDF viewer for the guide when the desktop has none
+  qt6-pdf-dev
   # tests: a saved RTF read by another reader, a PDF's text
   unrtf poppler-utils
   # toolbar pictures: the desktop icon theme and the SVG icon loader

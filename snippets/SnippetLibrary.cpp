@@ -29,6 +29,8 @@ SnippetLibrary::SnippetLibrary(QWidget *parent) : QObject(parent)
     REWyc = new RichEdit(parent);
     REWyc->setObjectName(QStringLiteral("REWyc"));
     REWyc->setAccessibleName(QStringLiteral("Podgląd wycinka"));
+    // Nothing reads the preview back: typing into it would only mislead.
+    REWyc->setReadOnly(true);
 
     ConnectCommand(CBWyc, &TNVXComboBox::selected, this, &SnippetLibrary::CBWycSelect);
     ConnectCommand(LBWyc, &SnippetListBox::pressedOn, this, &SnippetLibrary::LBWycMouseDown);

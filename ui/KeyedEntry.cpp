@@ -8,12 +8,14 @@
 namespace {
 
 // Polish by name, not the user's locale: the lists must read in Polish
-// alphabetical order ("cytryna" before "Ćma") on any desk.
+// alphabetical order ("cytryna" before "Ćma") on any desk. Numbers inside a
+// title count by their value, so "§2" comes before "§10".
 const QCollator &titleCollator()
 {
     static const QCollator collator = [] {
         QCollator c{QLocale(QLocale::Polish, QLocale::Poland)};
         c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(true);
         return c;
     }();
     return collator;

@@ -11,8 +11,9 @@
 // The entry itself is the store's (store/KeyedEntry.h).
 //
 // Sorted lists and selectors order entries with KeyedEntryLess: by title in
-// Polish alphabetical order, case-insensitively, whatever the user's locale,
-// then by key, so equal titles keep a stable order.
+// Polish alphabetical order, case-insensitively, numbers by their value
+// ("§2" before "§10"), whatever the user's locale, then by key, so equal
+// titles keep a stable order.
 
 #include "store/KeyedEntry.h"
 

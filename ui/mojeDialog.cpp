@@ -311,7 +311,17 @@ bool AskYesNo(const QString &text)
     return MessageDialog(text, MessageKind::Confirmation, MbYes | MbNo) == MrYes;
 }
 
-void ShowNotice(const QString &text, double seconds) { dialogResponder().showNotice(text, seconds); }
+NoticeBoard &Notices()
+{
+    static NoticeBoard board;
+    return board;
+}
+
+void ShowNotice(const QString &text, double seconds)
+{
+    emit Notices().noticeShown(text);
+    dialogResponder().showNotice(text, seconds);
+}
 
 bool QueryText(const QString &caption, const QString &prompt, QString &value, int maxLength)
 {

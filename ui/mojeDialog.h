@@ -94,7 +94,16 @@ bool AskYesNo(const QString &text);
 
 // A blue frameless notice in the middle of the screen; returns after the time
 // has passed, handling events (input, painting, other commands) meanwhile.
+// Every notice is also told to Notices(), so the window can keep the last.
 void ShowNotice(const QString &text, double seconds);
+
+// Where the program hears of the notices commands flash.
+class NoticeBoard : public QObject {
+    Q_OBJECT
+signals:
+    void noticeShown(const QString &text);
+};
+NoticeBoard &Notices();
 
 // Modal one-line prompt. True when confirmed with OK (value replaced by the
 // typed text); false otherwise (value untouched). maxLength <= 0: no limit.

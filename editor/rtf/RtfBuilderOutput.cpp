@@ -38,7 +38,11 @@ QTextListFormat::Style bulletStyle(QStringView text)
 {
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'o': case 0x25E6: case 0x25CB: return QTextListFormat::ListCircle;
+        // Qt draws three bullets; a level's own sign is shown as the nearest:
+        // open and dash-like signs (a second level's usual "o", "◦", "–",
+        // "⁃") as the open circle.
+        case u'o': case 0x25E6: case 0x25CB: case u'-': case 0x2013: case 0x2043: case 0x2212:
+            return QTextListFormat::ListCircle;
         case 0xF0A7: case 0x00A7: case 0x25AA: case 0xF06E: case 0x25A0:
             return QTextListFormat::ListSquare;
         default: break;
@@ -286,6 +290,8 @@ QTextBlockFormat Builder::blockFormat(const ParaState &p) const
         f.setLineHeight(twipsToPixels(-p.lineSpacing), QTextBlockFormat::FixedHeight);
     if (p.pageBreakBefore)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (p.keepWithNext)
+        f.setProperty(KeepWithNext, true);
     if (!p.tabs.isEmpty())
         setTabStops(f, p.tabs, p.leftIndent + p.firstIndent);
     return f;

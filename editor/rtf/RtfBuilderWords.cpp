@@ -203,6 +203,7 @@ bool Builder::handleParagraphWord(Kw kw, const Token &token)
     case Kw::LineSpacing: p.lineSpacing = twips(token); return true;
     case Kw::LineMultiple: p.multipleSpacing = param(token, 1) != 0; return true;
     case Kw::PageBreakBefore: p.pageBreakBefore = toggle(token); return true;
+    case Kw::KeepWithNext: p.keepWithNext = toggle(token); return true;
     case Kw::ListOverrideNumber: p.listOverride = qMax(0, param(token, 0)); return true;
     case Kw::ListLevelNumber: p.listLevel = qBound(0, param(token, 0), 8); return true;
     case Kw::TabRight: p.tabType = QTextOption::RightTab; return true;

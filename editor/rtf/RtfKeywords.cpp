@@ -50,7 +50,7 @@ Table makeTable()
         {"sb", Kw::SpaceBefore}, {"sa", Kw::SpaceAfter}, {"sl", Kw::LineSpacing},
         {"slmult", Kw::LineMultiple}, {"intbl", Kw::InTable}, {"itap", Kw::TableDepth},
         {"pagebb", Kw::PageBreakBefore}, {"ls", Kw::ListOverrideNumber},
-        {"ilvl", Kw::ListLevelNumber},
+        {"ilvl", Kw::ListLevelNumber}, {"keepn", Kw::KeepWithNext},
         {"tx", Kw::TabPosition}, {"tb", Kw::BarTab}, {"tqr", Kw::TabRight}, {"tqc", Kw::TabCentre},
         {"tqdec", Kw::TabDecimal}, {"tldot", Kw::LeaderDots}, {"tlmdot", Kw::LeaderMiddleDots},
         {"tlhyph", Kw::LeaderHyphens}, {"tlul", Kw::LeaderUnderline}, {"tlth", Kw::LeaderThick},

@@ -29,7 +29,7 @@ enum class Kw : quint16 {
     // paragraph formatting
     Pard, AlignLeft, AlignCentre, AlignRight, AlignJustify, FirstIndent, LeftIndent,
     RightIndent, SpaceBefore, SpaceAfter, LineSpacing, LineMultiple, InTable, TableDepth,
-    PageBreakBefore, ListOverrideNumber, ListLevelNumber,
+    PageBreakBefore, ListOverrideNumber, ListLevelNumber, KeepWithNext,
     // tab stops
     TabPosition, BarTab, TabRight, TabCentre, TabDecimal, LeaderDots, LeaderMiddleDots,
     LeaderHyphens, LeaderUnderline, LeaderThick, LeaderEquals,

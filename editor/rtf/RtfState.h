@@ -65,6 +65,7 @@ struct ParaState {
     bool multipleSpacing = false; // \slmult1
     bool inTable = false;
     bool pageBreakBefore = false;
+    bool keepWithNext = false; // \keepn
 
     bool operator==(const ParaState &) const = default;
 };

@@ -19,6 +19,10 @@ enum Property {
     // On a QTextBlockFormat: QList<qreal>, bar tab positions relative to the
     // first line's start, as the tab positions are.
     BarTabs = QTextFormat::UserProperty + 4,
+    // On a QTextBlockFormat: bool, the paragraph stays on one page with the
+    // next one (\keepn); printing moves it to the next page rather than
+    // leave it alone at a page's foot.
+    KeepWithNext = QTextFormat::UserProperty + 5,
 };
 
 constexpr double twipsToPixels(int twips) { return twips / 15.0; }

@@ -1,5 +1,6 @@
 #include "editor/rtf/RtfWriter.h"
 
+#include "editor/rtf/PageSetup.h"
 #include "editor/rtf/RtfTabs.h"
 #include "editor/rtf/RtfUnits.h"
 #include "editor/rtf/RtfWriterOutput.h"
@@ -44,13 +45,15 @@ struct ParagraphState {
     int listStart = 1;      // Qt 6.4 lists always count from 1
     QList<TabStop> tabs;
     bool inTable = false;
+    bool keepWithNext = false;
     bool operator==(const ParagraphState &) const = default;
 };
 
 class Writer {
 public:
-    Writer(const QTextDocument &doc, int from, int to)
-        : m_doc(doc), m_from(from), m_to(to)
+    // page: the page a whole document is laid out on; none for a selection.
+    Writer(const QTextDocument &doc, int from, int to, const PageSetup *page = nullptr)
+        : m_doc(doc), m_from(from), m_to(to), m_page(page)
     {
         const QFont base = doc.defaultFont();
         m_defaultFamily = base.family();
@@ -78,6 +81,7 @@ private:
 
     const QTextDocument &m_doc;
     const int m_from, m_to;
+    const PageSetup *m_page;
     QString m_defaultFamily;
     double m_defaultPoints = 12.0;
     RtfOutput m_out;
@@ -111,6 +115,18 @@ int Writer::colorIndex(const QColor &color)
 
 QByteArray Writer::run()
 {
+    if (m_page) {
+        // Word processors lay the text out on the page it is printed on
+        // here, and keep a paragraph's last line off a page of its own.
+        m_out.word("\\paperw", m_page->widthTwips);
+        m_out.word("\\paperh", m_page->heightTwips);
+        m_out.word("\\margl", m_page->marginTwips);
+        m_out.word("\\margr", m_page->marginTwips);
+        m_out.word("\\margt", m_page->marginTwips);
+        m_out.word("\\margb", m_page->marginTwips);
+        m_out.word("\\widowctrl");
+        m_out.newLine(); // a line of their own: the text's lines break where they did
+    }
     m_out.word("\\viewkind4");
     m_out.word("\\uc1");
     writeFrame(m_doc.rootFrame());
@@ -288,6 +304,7 @@ ParagraphState Writer::paraOf(const QTextBlock &block, bool inTable) const
     p.sb = pixelsToTwips(f.topMargin());
     p.sa = pixelsToTwips(f.bottomMargin());
     p.tabs = tabStops(f, p.li + p.fi);
+    p.keepWithNext = f.boolProperty(KeepWithNext);
     if (const QTextList *list = block.textList()) {
         const QTextListFormat::Style s = list->format().style();
         const bool bullet = s == QTextListFormat::ListDisc || s == QTextListFormat::ListCircle
@@ -308,6 +325,8 @@ void Writer::setPara(const ParagraphState &p, const QTextBlock &block)
         static const char *const aligns[] = {nullptr, "\\qr", "\\qc", "\\qj"};
         if (p.align)
             m_out.word(aligns[p.align]);
+        if (p.keepWithNext)
+            m_out.word("\\keepn");
         if (p.fi) m_out.word("\\fi", p.fi);
         if (p.li) m_out.word("\\li", p.li);
         if (p.ri) m_out.word("\\ri", p.ri);
@@ -502,7 +521,7 @@ QByteArray writeRtf(const QTextDocument &document)
 {
     // The whole document reaches past the last paragraph's end, so every
     // paragraph, the last too, ends with \par as a rich-edit control writes it.
-    return Writer(document, 0, document.characterCount()).run();
+    return Writer(document, 0, document.characterCount(), &A4Page).run();
 }
 
 QByteArray writeRtf(const QTextCursor &selection)

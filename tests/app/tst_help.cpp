@@ -4,6 +4,7 @@
 // records what it is asked to open.
 
 #include "app/Help.h"
+#include "app/HelpViewer.h"
 #include "app/LaunchCheck.h"
 #include "app/MainMenu.h"
 #include "app/ShellRun.h"
@@ -21,6 +22,13 @@
 #include <QAction>
 #include <QDBusConnection>
 #include <QDir>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPdfWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -60,6 +68,55 @@ void storeHelp(const QVariant &content, const QString &letters)
     QVERIFY(ExecStatement(QLatin1String(Sql::InsertStoredFile), {QStringLiteral("FOLIANTO.PDF"), content}, letters));
 }
 
+// A guide of three pages: "Wstęp" on the first, "Skróty klawiszowe" on the
+// second and third.
+void writeGuide(const QString &path)
+{
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&pdf);
+    QFont font(QStringLiteral("Liberation Serif"));
+    font.setPointSize(14);
+    painter.setFont(font);
+    const QStringList pages{QStringLiteral("Wstęp do programu"), QStringLiteral("Skróty klawiszowe: F1"),
+                            QStringLiteral("Jeszcze raz skróty klawiszowe")};
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i)
+            pdf.newPage();
+        painter.drawText(QPointF(600, 1200), pages.at(i));
+    }
+}
+
+HelpViewer *shownViewer()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *viewer = qobject_cast<HelpViewer *>(w); viewer && viewer->isVisible())
+            return viewer;
+    }
+    return nullptr;
+}
+
+// Puts a stand-in for the desktop's opener first on PATH, or no opener at
+// all (script empty), for the guard's lifetime.
+class OpenerOnPath {
+public:
+    explicit OpenerOnPath(const QByteArray &script) : m_path(qgetenv("PATH"))
+    {
+        if (!script.isEmpty()) {
+            QFile opener(m_dir.filePath(QStringLiteral("xdg-open")));
+            QVERIFY(opener.open(QIODevice::WriteOnly));
+            opener.write("#!/bin/sh\n" + script + "\n");
+            opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", m_dir.path().toLocal8Bit() + (script.isEmpty() ? QByteArray() : ":" + m_path));
+    }
+    ~OpenerOnPath() { qputenv("PATH", m_path); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+};
+
 } // namespace
 
 class TestHelp : public QObject {
@@ -80,6 +137,11 @@ private slots:
     void damagedStoredFileLeavesNoFile();
     void unwritableDataFolderLeavesNoFile();
     void menuFetchesIntoTheUsersDataFolder();
+    void failedOpenerShowsTheOwnViewer();
+    void viewerFindsAndZooms();
+    void desktopOpenerThatGivesUpShowsTheViewer_data();
+    void desktopOpenerThatGivesUpShowsTheViewer();
+    void unreadableGuideIsReported();
 
 private:
     QStringList dataFolderEntries() const
@@ -177,6 +239,8 @@ void TestHelp::init()
 
 void TestHelp::cleanup()
 {
+    while (HelpViewer *viewer = shownViewer())
+        delete viewer;
     SetShellOpener({});
     m_dir.reset();
     m_useDialogs.reset();
@@ -304,13 +368,128 @@ void TestHelp::menuFetchesIntoTheUsersDataFolder()
     QCOMPARE(form.FormCreate(), TForm1::StartResult::Running);
     const QStringList programFolder = QDir(mojeInstal::ProgramFolder()).entryList();
 
-    Unit1::MenuItem(form, QStringLiteral("Pomoc1"))->trigger();
+    QAction *help = Unit1::MenuItem(form, QStringLiteral("Pomoc1"));
+    QCOMPARE(help->shortcut(), QKeySequence(Qt::Key_F1));
+    help->trigger();
     const QString expected = QDir(mojeInstal::ProgramDataFolder()).filePath(HelpName);
     QVERIFY(expected.startsWith(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Norvex/")));
     QCOMPARE(m_opened.size(), 1);
     QCOMPARE(m_opened.first().file, expected);
     QCOMPARE(readFile(expected), QByteArray("%PDF-1.4 pomoc"));
     QCOMPARE(QDir(mojeInstal::ProgramFolder()).entryList(), programFolder);
+}
+
+// The desktop cannot open the guide: the program's own viewer shows it,
+// and nothing else is said.
+void TestHelp::failedOpenerShowsTheOwnViewer()
+{
+    writeGuide(QDir(m_folders.program).filePath(HelpName));
+    m_openResult = 31; // no application for the type
+    Help::OpenHelp(m_folders);
+    QCOMPARE(m_opened.size(), 1);
+    HelpViewer *viewer = shownViewer();
+    QVERIFY(viewer);
+    QCOMPARE(viewer->document->pageCount(), 3);
+    QCOMPARE(viewer->document->status(), QPdfDocument::Status::Ready);
+    QVERIFY(viewer->windowTitle().contains(HelpName));
+    QVERIFY(m_dialogs->shown().isEmpty());
+
+    // Asked again, the same window comes to the front.
+    Help::OpenHelp(m_folders);
+    QCOMPARE(shownViewer(), viewer);
+    int viewers = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        viewers += qobject_cast<HelpViewer *>(w) ? 1 : 0;
+    QCOMPARE(viewers, 1);
+}
+
+void TestHelp::viewerFindsAndZooms()
+{
+    const QString guide = m_dir->filePath(HelpName);
+    writeGuide(guide);
+    HelpViewer viewer;
+    QVERIFY(viewer.open(guide));
+    viewer.resize(800, 600);
+    viewer.show();
+    QCOMPARE(viewer.currentPage(), 0);
+
+    viewer.findText->setText(QStringLiteral("skróty klawiszowe"));
+    viewer.find();
+    QCOMPARE(viewer.resultCount(), 2);
+    QCOMPARE(viewer.findResult->text(), QStringLiteral("1 z 2 (strona 2)"));
+    QCOMPARE(viewer.currentPage(), 1);
+    viewer.findNext();
+    QCOMPARE(viewer.findResult->text(), QStringLiteral("2 z 2 (strona 3)"));
+    QCOMPARE(viewer.currentPage(), 2);
+    viewer.findNext(); // round to the first again
+    QCOMPARE(viewer.currentPage(), 1);
+    viewer.findPrevious();
+    QCOMPARE(viewer.currentPage(), 2);
+
+    viewer.findText->setText(QStringLiteral("nieobecne słowo"));
+    viewer.find();
+    QCOMPARE(viewer.resultCount(), 0);
+    QCOMPARE(viewer.findResult->text(), QStringLiteral("Nie znaleziono"));
+
+    viewer.goToPage(0);
+    QCOMPARE(viewer.currentPage(), 0);
+    viewer.previousPage(); // before the first: stays
+    QCOMPARE(viewer.currentPage(), 0);
+    viewer.nextPage();
+    QCOMPARE(viewer.currentPage(), 1);
+    QCOMPARE(viewer.pageBox->value(), 2);
+    viewer.goToPage(7); // past the end: stays
+    QCOMPARE(viewer.currentPage(), 1);
+
+    viewer.zoomIn();
+    QCOMPARE(viewer.view->zoomMode(), QPdfView::ZoomMode::Custom);
+    const qreal larger = viewer.view->zoomFactor();
+    QVERIFY(larger > 1.0);
+    viewer.zoomOut();
+    viewer.zoomOut();
+    QVERIFY(viewer.view->zoomFactor() < larger);
+    viewer.fitWidth();
+    QCOMPARE(viewer.view->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+
+    // Every control has a name a screen reader can say.
+    for (QWidget *w : viewer.findChildren<QWidget *>()) {
+        if (w->focusPolicy() != Qt::NoFocus && w->isVisibleTo(&viewer) && !qobject_cast<QLabel *>(w)
+            && w->parentWidget() && w->parentWidget()->objectName() == QLatin1String("HelpToolBar"))
+            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->metaObject()->className()));
+    }
+}
+
+void TestHelp::desktopOpenerThatGivesUpShowsTheViewer_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::newRow("no application for PDF") << QByteArray("echo 'xdg-open: no method available' >&2; exit 3");
+    QTest::newRow("the application failed") << QByteArray("exit 4");
+    QTest::newRow("no opener installed") << QByteArray();
+}
+
+// The real desktop opener, stood in for on PATH: whether it is missing or
+// gives up after starting, the guide ends in the program's own viewer.
+void TestHelp::desktopOpenerThatGivesUpShowsTheViewer()
+{
+    QFETCH(QByteArray, script);
+    SetShellOpener({});
+    writeGuide(QDir(m_folders.program).filePath(HelpName));
+    const OpenerOnPath opener(script);
+    Help::OpenHelp(m_folders);
+    QTRY_VERIFY(shownViewer());
+    QVERIFY(m_dialogs->shown().isEmpty());
+}
+
+void TestHelp::unreadableGuideIsReported()
+{
+    writeFile(QDir(m_folders.program).filePath(HelpName), "%PDF-1.4 to nie jest cały plik");
+    m_openResult = 31;
+    Help::OpenHelp(m_folders);
+    QVERIFY(!shownViewer());
+    QCOMPARE(m_dialogs->shown().size(), 1);
+    QCOMPARE(m_dialogs->shown().first().kind, MessageKind::Error);
+    QVERIFY2(m_dialogs->shown().first().text.startsWith(QStringLiteral("Nie mogę otworzyć pliku pomocy „Folianto.pdf”")),
+             qPrintable(m_dialogs->shown().first().text));
 }
 
 int main(int argc, char **argv)

@@ -23,7 +23,14 @@ void TestWindowFit::fit_data()
     QTest::newRow("640x480: whole screen") << QSize(640, 480) << QRect(0, 0, 640, 480);
     QTest::newRow("1019 wide: moved left, not shrunk") << QSize(1019, 768) << QRect(1, 157, 1018, 506);
     QTest::newRow("height only too small") << QSize(1280, 600) << QRect(2, 94, 1018, 506);
-    QTest::newRow("large screen: never enlarged") << QSize(2560, 1440) << design;
+    QTest::newRow("wide but low: never enlarged") << QSize(1920, 768) << design;
+    QTest::newRow("1279x800: small, never enlarged") << QSize(1279, 800) << design;
+    QTest::newRow("1280x799: small, never enlarged") << QSize(1280, 799) << design;
+    // From 1280x800 on the window is at least 1200x720, at its designed
+    // place when that fits, pulled up when it would stick out below.
+    QTest::newRow("1280x800: 1200x720, pulled up") << QSize(1280, 800) << QRect(2, 80, 1200, 720);
+    QTest::newRow("1920x1080: 1200x720 in place") << QSize(1920, 1080) << QRect(2, 157, 1200, 720);
+    QTest::newRow("2560x1440: 1200x720 in place") << QSize(2560, 1440) << QRect(2, 157, 1200, 720);
 }
 
 void TestWindowFit::fit()

@@ -1,4 +1,5 @@
-// The document as a file: open RTF and text files, save RTF, export a PDF,
+// The document as a file: open RTF and text files, save RTF or OpenDocument
+// text, export a PDF,
 // print; failures leave the document and existing files as they were. The
 // commands get their file names from a stand-in for the dialogs; the real
 // dialogs' settings are checked on their own.
@@ -17,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 #include <unistd.h>
@@ -94,6 +96,7 @@ private slots:
     void unreadableFileLeavesTheDocument();
     void failedSaveLeavesDocumentAndFile();
     void cancelledDialogsDoNothing();
+    void odtOpensInAWordProcessor();
     void pdfHoldsTheSearchableText();
     void printingDrawsTheDocument();
     void pdfDrawsTabLeadersAtTheStops();
@@ -275,6 +278,38 @@ void TestDocumentFiles::cancelledDialogsDoNothing()
 
 // The PDF's text, read back by another program, is the document's, Polish
 // letters included; its fonts are embedded and its pages A4.
+// "Zapisz jako ..." with an .odt name writes OpenDocument text; a word
+// processor (when one is installed) reads its text and the bold title.
+void TestDocumentFiles::odtOpensInAWordProcessor()
+{
+    m_fake.fileName = m_dir->filePath(QStringLiteral("Umowa.ODT"));
+    m_files->Zapiszjako1Click();
+    QVERIFY(m_dialogs.shown().isEmpty());
+    const QByteArray odt = readFile(m_fake.fileName);
+    QVERIFY(odt.startsWith("PK"));
+    QCOMPARE(odt.mid(30, 8), QByteArray("mimetype")); // the package's first entry, stored
+    QVERIFY(odt.contains("application/vnd.oasis.opendocument.text"));
+
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        QSKIP("no headless word processor installed (soffice from libreoffice-writer); the .odt was not opened");
+    QProcess process;
+    // A profile of its own: a desktop's running office or its settings stay out of it.
+    process.start(office, {QStringLiteral("-env:UserInstallation=file://") + m_dir->filePath(QStringLiteral("profil")),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("html"),
+                           QStringLiteral("--outdir"), m_dir->path(), m_fake.fileName});
+    QVERIFY(process.waitForFinished(180000));
+    const QString html = QString::fromUtf8(readFile(m_dir->filePath(QStringLiteral("Umowa.html"))));
+    QVERIFY2(!html.isEmpty(), process.readAllStandardError().constData());
+    const QString text = QTextDocumentFragment::fromHtml(html).toPlainText();
+    QVERIFY2(simplified(text).contains(simplified(ContractText)), qPrintable(text));
+    // The title: centred, Arial, 14 points, bold; the text in the document's font.
+    QVERIFY2(html.contains(QRegularExpression(QStringLiteral(
+                 "<p align=\"center\"[^>]*>\\s*<font face=\"Arial\"><font size=\"\\d\" style=\"font-size: 14pt\"><b>UMOWA\\s+NAJMU"))),
+             qPrintable(html));
+    QVERIFY2(html.contains(QStringLiteral("face=\"Times New Roman\"")), qPrintable(html));
+}
+
 void TestDocumentFiles::pdfHoldsTheSearchableText()
 {
     m_fake.fileName = m_dir->filePath(QStringLiteral("umowa.pdf"));
@@ -366,7 +401,14 @@ void TestDocumentFiles::realDialogSettings()
     QCOMPARE(save->parentWidget(), &owner);
     QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
     QVERIFY(!save->testOption(QFileDialog::DontConfirmOverwrite));
-    QCOMPARE(save->nameFilters(), QStringList{QStringLiteral("Tekst formatowany (*.rtf)")});
+    QCOMPARE(save->nameFilters(), (QStringList{QStringLiteral("Tekst formatowany (*.rtf)"),
+                                               QStringLiteral("Dokument OpenDocument (*.odt)")}));
+    QCOMPARE(save->defaultSuffix(), QStringLiteral("rtf"));
+    // A name typed without an extension takes the chosen type's.
+    save->selectNameFilter(QStringLiteral("Dokument OpenDocument (*.odt)"));
+    emit save->filterSelected(QStringLiteral("Dokument OpenDocument (*.odt)"));
+    QCOMPARE(save->defaultSuffix(), QStringLiteral("odt"));
+    emit save->filterSelected(QStringLiteral("Tekst formatowany (*.rtf)"));
     QCOMPARE(save->defaultSuffix(), QStringLiteral("rtf"));
     QCOMPARE(save->windowTitle(), QStringLiteral("Zapisz jako"));
 

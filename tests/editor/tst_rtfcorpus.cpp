@@ -36,8 +36,6 @@ const Exception exceptions[] = {
      "one \\cellx for four cells a row: the reference drops all but the first cell, we keep them"},
     {"pandoc__formatting.rtf", 0.95,
      "hidden (\\v) text: the reference exports it, we leave it out of the document"},
-    {"pandoc__list_simple.rtf", 0.95,
-     "a hyphen-bullet level: lists here know disc, circle and square; the reference writes a circle"},
 };
 
 const Exception *exceptionFor(const QString &file)

@@ -76,6 +76,8 @@ private slots:
     void numberLabels_data();
     void numberLabels();
     void listTable();
+    void bulletSigns_data();
+    void bulletSigns();
     void table();
     void picture();
     void hyperlink();
@@ -467,6 +469,36 @@ void TestRtfReader::listTable()
                                          "    • Dot\nNo such list"));
     QCOMPARE(doc.findBlockByNumber(1).textList()->format().style(), QTextListFormat::ListLowerAlpha);
     QCOMPARE(doc.findBlockByNumber(5).textList()->format().style(), QTextListFormat::ListDisc);
+}
+
+// A level's own sign shows as the nearest bullet the editor draws.
+void TestRtfReader::bulletSigns_data()
+{
+    QTest::addColumn<QByteArray>("levelText");
+    QTest::addColumn<int>("style");
+    QTest::newRow("bullet") << QByteArray("\\'01\\u8226 ?") << int(QTextListFormat::ListDisc);
+    QTest::newRow("letter o") << QByteArray("\\'01o") << int(QTextListFormat::ListCircle);
+    QTest::newRow("white bullet") << QByteArray("\\'01\\u9702 ?") << int(QTextListFormat::ListCircle);
+    QTest::newRow("hyphen bullet") << QByteArray("\\'01\\uc0\\u8259 ") << int(QTextListFormat::ListCircle);
+    QTest::newRow("en dash") << QByteArray("\\'01\\u8211 ?") << int(QTextListFormat::ListCircle);
+    QTest::newRow("hyphen") << QByteArray("\\'01-") << int(QTextListFormat::ListCircle);
+    QTest::newRow("square in a symbol font") << QByteArray("\\'01\\u-3929 ?") << int(QTextListFormat::ListSquare);
+    QTest::newRow("small square") << QByteArray("\\'01\\u9642 ?") << int(QTextListFormat::ListSquare);
+    QTest::newRow("arrow") << QByteArray("\\'01\\u10146 ?") << int(QTextListFormat::ListDisc);
+}
+
+void TestRtfReader::bulletSigns()
+{
+    QFETCH(QByteArray, levelText);
+    QFETCH(int, style);
+    QTextDocument doc;
+    const QByteArray rtf = "{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext "
+                           + levelText + ";}}\\listid1}}"
+                           "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 Punkt\\par}";
+    QVERIFY(read(doc, rtf).ok);
+    const QTextList *list = doc.begin().textList();
+    QVERIFY(list);
+    QCOMPARE(int(list->format().style()), style);
 }
 
 void TestRtfReader::table()

@@ -75,7 +75,9 @@ void TestRtfWriter::header()
     const QByteArray out = rtf::writeRtf(doc);
     QVERIFY2(out.startsWith("{\\rtf1\\ansi\\ansicpg1250\\deff0\\deflang1045"
                             "{\\fonttbl{\\f0\\fnil\\fcharset238 Times New Roman;}"), out.constData());
-    QVERIFY2(out.contains("\\viewkind4\\uc1\\pard"), out.constData());
+    // The page it is printed on: A4, 2 cm margins, widow control.
+    QVERIFY2(out.contains("}\r\n\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134"
+                          "\\widowctrl\r\n\\viewkind4\\uc1\\pard"), out.constData());
     QVERIFY2(out.contains("\\f0\\fs24 Tekst"), out.constData());
     // Every paragraph ends with \par, the last one too.
     QVERIFY2(out.endsWith("Tekst\\par\r\n}\r\n"), out.constData());
@@ -343,6 +345,7 @@ void TestRtfWriter::selection()
         sel.setPosition(k.to, QTextCursor::KeepAnchor);
         const QByteArray out = rtf::writeRtf(sel);
         QVERIFY2(!out.contains("Pierwszy") && !out.contains("akapit"), out.constData());
+        QVERIFY2(!out.contains("\\paperw") && !out.contains("\\margl"), out.constData()); // pasted into another page
         QVERIFY2(out.contains("\\qc"), out.constData()); // the first paragraph keeps its look
         QCOMPARE(out.contains("\\par\r\n}"), k.endsWithPar);
         QTextDocument back;

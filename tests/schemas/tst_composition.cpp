@@ -1,5 +1,6 @@
 // Composing the document from stored snippets, on a real database.
 
+#include "editor/PageLayout.h"
 #include "editor/RichEdit.h"
 #include "schemas/Composition.h"
 #include "schemas/SchemaQueries.h"
@@ -10,6 +11,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -40,6 +43,7 @@ private slots:
     void numbersSectionsInListOrder();
     void missingSnippetsAreDropped();
     void sameSnippetTwiceGetsTwoNumbers();
+    void headingsKeepWithTheirText();
     void damagedSnippetKeepsItsEntry();
     void leavesClipboardAndUndoAlone();
     void splitSchemaContent_data();
@@ -135,6 +139,28 @@ void TestComposition::sameSnippetTwiceGetsTwoNumbers()
     QCOMPARE(result.numbered, 2);
     QVERIFY(rangeText(doc, result.ranges.at(0)).startsWith(QStringLiteral("§1 Postanowienie 4")));
     QVERIFY(rangeText(doc, result.ranges.at(2)).startsWith(QStringLiteral("§2 Postanowienie 4")));
+}
+
+// A numbered snippet's "§" line keeps with the next paragraph on a printed
+// page; when the line is the bare sign and number, the title line under it
+// keeps with the text too. Unnumbered snippets keep nothing.
+void TestComposition::headingsKeepWithTheirText()
+{
+    RichEdit doc;
+    DatabaseSnippetSource source;
+    QVERIFY(ComposeSnippets(doc, {key(1), key(3), key(5)}, source).complete);
+    const QList<QPair<QString, bool>> expected{
+        {QStringLiteral("§1 Postanowienie 1"), true}, {QStringLiteral("Treść ustępu 1."), false},
+        {QStringLiteral("Nagłówek 3"), false},        {QStringLiteral("Treść ustępu 3."), false},
+        {QStringLiteral("§2"), true},                 {QStringLiteral("Treść ustępu 5."), true},
+    };
+    QTextBlock block = doc.document()->begin();
+    for (const auto &line : expected) {
+        QCOMPARE(block.text(), line.first);
+        QVERIFY2(pagelayout::KeepsWithNext(block) == line.second, qPrintable(line.first));
+        block = block.next();
+    }
+    QVERIFY(!doc.document()->isModified());
 }
 
 void TestComposition::damagedSnippetKeepsItsEntry()

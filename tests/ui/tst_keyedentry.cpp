@@ -68,6 +68,13 @@ void TestKeyedEntry::order_data()
     QTest::newRow("ś and ż") << QStringList{"żaba", "zebra", "Świt", "sowa", "Tor"}
                              << QStringList{"sowa", "Świt", "Tor", "zebra", "żaba"};
     QTest::newRow("a prefix first") << QStringList{"Umowa najmu", "Umowa"} << QStringList{"Umowa", "Umowa najmu"};
+    QTest::newRow("numbers by value") << QStringList{"§10", "§2", "§1"} << QStringList{"§1", "§2", "§10"};
+    QTest::newRow("numbers inside titles")
+        << QStringList{"Aneks 12 do umowy", "Aneks 3 do umowy", "aneks 20", "Ąnielka 1"}
+        << QStringList{"Aneks 3 do umowy", "Aneks 12 do umowy", "aneks 20", "Ąnielka 1"};
+    QTest::newRow("leading zeros and Polish letters")
+        << QStringList{"Łódź 10", "Lublin 9", "Łódź 09", "Łódź 2"}
+        << QStringList{"Lublin 9", "Łódź 2", "Łódź 09", "Łódź 10"};
 }
 
 void TestKeyedEntry::order()

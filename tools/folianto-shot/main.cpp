@@ -16,6 +16,7 @@
 
 #include "app/LaunchCheck.h"
 #include "app/MainMenu.h"
+#include "app/PolishLocale.h"
 #include "app/ProgramStart.h"
 #include "app/Unit1.h"
 #include "app/messTes.h"
@@ -86,6 +87,7 @@ void trigger(TForm1 &window, const QString &name)
 
 int main(int argc, char **argv)
 {
+    Unit1::ChooseUiLanguage();
     FoliantoApplication app(argc, argv);
     Unit1::StartApplication(app);
     QCommandLineParser options;
