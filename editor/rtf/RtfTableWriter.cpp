@@ -1,19 +1,24 @@
-// Tables: a row's cells are filled in order; the cursor moves to the next cell
-// or row only when content for it arrives, so a trailing \cell or \row makes
-// no empty cell. Nested tables are read into the enclosing cell.
+#include "editor/rtf/RtfTableWriter.h"
 
-#include "editor/rtf/RtfBuilder.h"
 #include "editor/rtf/RtfUnits.h"
 
+#include <QTextCursor>
 #include <QTextTable>
 
 namespace rtf {
 
 namespace {
 constexpr int MaxColumns = 64;
+constexpr int MaxRows = 100000;
 }
 
-void Builder::enterTable()
+void TableWriter::addCellEdge(int twips)
+{
+    if (m_cellRights.size() < MaxColumns)
+        m_cellRights.append(twips);
+}
+
+void TableWriter::enter(QTextCursor &cursor)
 {
     const int columns = qBound(1, int(m_cellRights.size()), MaxColumns);
     QTextTableFormat format;
@@ -30,20 +35,18 @@ void Builder::enterTable()
         }
         format.setColumnWidthConstraints(widths);
     }
-    m_table = m_cursor.insertTable(1, columns, format);
+    m_table = cursor.insertTable(1, columns, format);
     m_row = 0;
     m_column = 0;
     m_cellPending = m_rowPending = false;
-    m_needBlock = false;
-    m_blockParaValid = false;
 }
 
-void Builder::moveToPendingCell()
+bool TableWriter::moveToPendingCell(QTextCursor &cursor)
 {
     if (!m_cellPending && !m_rowPending)
-        return;
+        return false;
     if (m_rowPending) {
-        if (m_table->rows() < 100000) {
+        if (m_table->rows() < MaxRows) {
             m_table->appendRows(1);
             ++m_row;
         }
@@ -56,46 +59,16 @@ void Builder::moveToPendingCell()
     m_cellPending = m_rowPending = false;
     m_row = qMin(m_row, m_table->rows() - 1);
     m_column = qMin(m_column, m_table->columns() - 1);
-    m_cursor = m_table->cellAt(m_row, m_column).firstCursorPosition();
-    m_needBlock = false;
-    m_blockParaValid = false;
+    cursor = m_table->cellAt(m_row, m_column).firstCursorPosition();
+    return true;
 }
 
-void Builder::leaveTable()
+void TableWriter::leave(QTextCursor &cursor)
 {
-    m_cursor = m_table->lastCursorPosition();
-    m_cursor.movePosition(QTextCursor::NextBlock);
+    cursor = m_table->lastCursorPosition();
+    cursor.movePosition(QTextCursor::NextBlock);
     m_table = nullptr;
     m_cellPending = m_rowPending = false;
-    m_needBlock = false;
-    m_blockParaValid = false;
-}
-
-void Builder::endCell()
-{
-    flushRun();
-    if (!m_table)
-        enterTable();
-    else
-        moveToPendingCell();
-    if (m_needBlock) {
-        m_cursor.insertBlock(QTextBlockFormat());
-        m_blockParaValid = false;
-        m_needBlock = false;
-    }
-    applyParagraph();
-    m_paragraphHasContent = false;
-    m_cellPending = true;
-}
-
-void Builder::endRow()
-{
-    flushRun();
-    if (!m_table)
-        return;
-    m_rowPending = true;
-    m_cellPending = false;
-    m_needBlock = false;
 }
 
 } // namespace rtf
