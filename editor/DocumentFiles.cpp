@@ -1,5 +1,6 @@
 #include "editor/DocumentFiles.h"
 
+#include "core/Units.h"
 #include "editor/FileDialogs.h"
 #include "editor/RichEdit.h"
 #include "editor/RichTextOps.h"
@@ -71,7 +72,7 @@ QSizeF layoutDpi()
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         return QSizeF(qRound(screen->logicalDotsPerInchX()), qRound(screen->logicalDotsPerInchY()));
-    return QSizeF(richtext::DocumentDpi, richtext::DocumentDpi);
+    return QSizeF(units::DocumentDpi, units::DocumentDpi);
 }
 
 // One page of a paginated document: view is the page's rectangle in the

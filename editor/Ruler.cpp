@@ -1,5 +1,6 @@
 #include "editor/Ruler.h"
 
+#include "core/Units.h"
 #include "editor/RichEdit.h"
 #include "editor/RulerMarker.h"
 
@@ -60,8 +61,8 @@ Ruler::Ruler(RichEdit *editor, QWidget *parent) : QWidget(parent), m_editor(edit
 // Four thirds, cut towards zero, the way the older clients computed it in
 // extended precision: for whole numbers their 4/3 constant gives exactly
 // the integer quotients below.
-int Ruler::PixelsFromPoints(int points) { return points * 4 / 3; }
-int Ruler::PointsFromPixels(int pixels) { return pixels * 3 / 4; }
+int Ruler::PixelsFromPoints(int points) { return units::wholePixels(toPixels(units::Points(points))); }
+int Ruler::PointsFromPixels(int pixels) { return toPoints(units::Pixels(pixels)).value(); }
 
 // Grey ticks every 20 points (26.67 pixels) on white, in rows 1 to 4.
 QPixmap Ruler::ScalePicture(int width)

@@ -54,7 +54,7 @@ private:
     bool handleDestination(Kw kw, const Token &token);
     bool handleCharacterWord(Kw kw, const Token &token);
     bool handleParagraphWord(Kw kw, const Token &token);
-    void addTabStop(ParaState &para, int twips, bool bar);
+    void addTabStop(ParaState &para, units::Twips position, bool bar);
     bool handleTableWord(Kw kw, const Token &token);
     bool handleBreakWord(Kw kw);
     void handleSymbol(uchar symbol);

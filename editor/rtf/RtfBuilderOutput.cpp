@@ -3,7 +3,7 @@
 // so the last \par of a document leaves no empty block behind.
 
 #include "editor/rtf/RtfBuilder.h"
-#include "editor/rtf/RtfUnits.h"
+#include "editor/rtf/RtfProperties.h"
 
 #include <QTextDocument>
 #include <QUrl>
@@ -158,17 +158,18 @@ QTextBlockFormat Builder::blockFormat(const ParaState &p) const
     static const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight,
                                                Qt::AlignJustify};
     f.setAlignment(alignments[p.alignment & 3]);
-    f.setLeftMargin(twipsToPixels(p.leftIndent));
-    f.setRightMargin(twipsToPixels(p.rightIndent));
-    f.setTextIndent(twipsToPixels(p.firstIndent));
-    f.setTopMargin(twipsToPixels(p.spaceBefore));
-    f.setBottomMargin(twipsToPixels(p.spaceAfter));
-    if (p.lineSpacing > 0 && p.multipleSpacing)
-        f.setLineHeight(p.lineSpacing * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
-    else if (p.lineSpacing > 0)
-        f.setLineHeight(twipsToPixels(p.lineSpacing), QTextBlockFormat::MinimumHeight);
-    else if (p.lineSpacing < 0)
-        f.setLineHeight(twipsToPixels(-p.lineSpacing), QTextBlockFormat::FixedHeight);
+    f.setLeftMargin(toPixels(p.leftIndent).value());
+    f.setRightMargin(toPixels(p.rightIndent).value());
+    f.setTextIndent(toPixels(p.firstIndent).value());
+    f.setTopMargin(toPixels(p.spaceBefore).value());
+    f.setBottomMargin(toPixels(p.spaceAfter).value());
+    const units::Twips none;
+    if (p.lineSpacing > none && p.multipleSpacing) // in 240ths of a single line
+        f.setLineHeight(p.lineSpacing.value() * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+    else if (p.lineSpacing > none)
+        f.setLineHeight(toPixels(p.lineSpacing).value(), QTextBlockFormat::MinimumHeight);
+    else if (p.lineSpacing < none)
+        f.setLineHeight(toPixels(-p.lineSpacing).value(), QTextBlockFormat::FixedHeight);
     if (p.pageBreakBefore)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (!p.tabs.isEmpty())

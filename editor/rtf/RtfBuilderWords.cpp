@@ -14,7 +14,7 @@ bool toggle(const Token &t) { return !t.hasParam || t.param != 0; }
 
 // Lengths in twips beyond a few metres are noise; clamping keeps every later
 // computation in range.
-int twips(const Token &t) { return qBound(-0x7FFFF, param(t, 0), 0x7FFFF); }
+units::Twips twips(const Token &t) { return units::Twips(qBound(-0x7FFFF, param(t, 0), 0x7FFFF)); }
 
 } // namespace
 
@@ -221,9 +221,9 @@ bool Builder::handleParagraphWord(Kw kw, const Token &token)
 
 // \tx and \tb close a stop's definition: the kind and leader words before
 // them belong to it alone.
-void Builder::addTabStop(ParaState &p, int twips, bool bar)
+void Builder::addTabStop(ParaState &p, units::Twips position, bool bar)
 {
-    const TabStop stop{twips, bar ? QTextOption::LeftTab : QTextOption::TabType(p.tabType),
+    const TabStop stop{position, bar ? QTextOption::LeftTab : QTextOption::TabType(p.tabType),
                        bar ? TabLeader::None : TabLeader(p.tabLeader), bar};
     p.tabType = 0;
     p.tabLeader = 0;
@@ -255,7 +255,7 @@ bool Builder::handleTableWord(Kw kw, const Token &token)
         return true;
     case Kw::CellRight:
         if (state().destination == Destination::Text && p.tableDepth < 2)
-            m_tables.addCellEdge(twips(token));
+            m_tables.addCellEdge(twips(token).value());
         return true;
     default:
         return false;

@@ -1,6 +1,6 @@
 #include "editor/rtf/RtfListTable.h"
 
-#include "editor/rtf/RtfUnits.h"
+#include "editor/rtf/RtfProperties.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,6 +1,6 @@
 #include "editor/rtf/RtfPicture.h"
 
-#include "editor/rtf/RtfUnits.h"
+#include "core/Units.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -55,8 +55,8 @@ std::optional<PictureReader::Image> PictureReader::finish()
         return std::nullopt;
     double width = image.width(), height = image.height();
     if (picture.widthGoal > 0 && picture.heightGoal > 0) {
-        width = twipsToPixels(picture.widthGoal) * picture.scaleX / 100.0;
-        height = twipsToPixels(picture.heightGoal) * picture.scaleY / 100.0;
+        width = toPixels(units::Twips(picture.widthGoal)).value() * picture.scaleX / 100.0;
+        height = toPixels(units::Twips(picture.heightGoal)).value() * picture.scaleY / 100.0;
     }
     return Image{image, resourceName(data), width, height};
 }

@@ -1,6 +1,6 @@
 #include "editor/rtf/RtfTableWriter.h"
 
-#include "editor/rtf/RtfUnits.h"
+#include "core/Units.h"
 
 #include <QTextCursor>
 #include <QTextTable>
@@ -30,7 +30,7 @@ void TableWriter::enter(QTextCursor &cursor)
         QList<QTextLength> widths;
         int left = 0;
         for (const int right : std::as_const(m_cellRights)) {
-            widths.append(QTextLength(QTextLength::FixedLength, twipsToPixels(qMax(right - left, 0))));
+            widths.append(QTextLength(QTextLength::FixedLength, toPixels(units::Twips(qMax(right - left, 0))).value()));
             left = right;
         }
         format.setColumnWidthConstraints(widths);
