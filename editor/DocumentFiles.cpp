@@ -127,8 +127,9 @@ void DocumentFiles::PrintDocument(const RichEdit &editor, QPagedPaintDevice &dev
     doc->setPageSize(page);
 
     const QFontMetricsF numberFont(doc->defaultFont(), &device);
+    const double fivePoints = 5.0 * device.logicalDpiY() / units::PointsPerInch;
     const QPointF numberAt((page.width() - marginX) * scaleX,
-                           (page.height() - marginY) * scaleY + numberFont.ascent() + 5 * device.logicalDpiY() / 72.0);
+                           (page.height() - marginY) * scaleY + numberFont.ascent() + fivePoints);
     const QPageRanges ranges = device.pageRanges();
     bool first = true;
     for (int number = 1; number <= doc->pageCount(); ++number) {
