@@ -132,6 +132,12 @@ void TestRemote::failedConnections_data()
     QTest::newRow("nobody listens") << "localhost/1:/tmp/x.fdb" << TestParameterText()
                                     << "serwer jest nieosiągalny: nie przyjmuje połączeń "
                                        "(wyłączony, zły port albo zapora sieciowa)";
+    QTest::newRow("unresolvable host in a URL") << "inet://no-such-host.invalid:3051//tmp/x.fdb"
+                                                << TestParameterText()
+                                                << "nie można odnaleźć serwera „no-such-host.invalid”";
+    QTest::newRow("nobody listens on IPv6") << "[::1]/1:/tmp/x.fdb" << TestParameterText()
+                                            << "serwer jest nieosiągalny: nie przyjmuje połączeń "
+                                               "(wyłączony, zły port albo zapora sieciowa)";
     QTest::newRow("held by the server, opened here") << "local" << TestParameterText()
                                                      << "baza jest otwarta przez inny program";
 }
