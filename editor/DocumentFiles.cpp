@@ -1,5 +1,6 @@
 #include "editor/DocumentFiles.h"
 
+#include "core/Units.h"
 #include "editor/FileDialogs.h"
 #include "editor/OdtExport.h"
 #include "editor/PageLayout.h"
@@ -79,7 +80,7 @@ QSizeF layoutDpi()
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         return QSizeF(qRound(screen->logicalDotsPerInchX()), qRound(screen->logicalDotsPerInchY()));
-    return QSizeF(richtext::DocumentDpi, richtext::DocumentDpi);
+    return QSizeF(units::DocumentDpi, units::DocumentDpi);
 }
 
 // One page of a paginated document: view is the page's rectangle in the
@@ -137,8 +138,9 @@ void DocumentFiles::PrintDocument(const RichEdit &editor, QPagedPaintDevice &dev
     pagelayout::KeepParagraphsTogether(*doc);
 
     const QFontMetricsF numberFont(doc->defaultFont(), &device);
+    const double fivePoints = 5.0 * device.logicalDpiY() / units::PointsPerInch;
     const QPointF numberAt((page.width() - marginX) * scaleX,
-                           (page.height() - marginY) * scaleY + numberFont.ascent() + 5 * device.logicalDpiY() / 72.0);
+                           (page.height() - marginY) * scaleY + numberFont.ascent() + fivePoints);
     const QPageRanges ranges = device.pageRanges();
     bool first = true;
     for (int number = 1; number <= doc->pageCount(); ++number) {

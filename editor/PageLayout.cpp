@@ -1,6 +1,6 @@
 #include "editor/PageLayout.h"
 
-#include "editor/rtf/RtfUnits.h"
+#include "editor/rtf/RtfProperties.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>

@@ -2,7 +2,7 @@
 
 #include "editor/rtf/HtmlExport.h"
 #include "editor/rtf/RtfReader.h"
-#include "editor/rtf/RtfUnits.h"
+#include "core/Units.h"
 #include "editor/rtf/RtfWriter.h"
 #include "editor/rtf/TabLeaderPainter.h"
 
@@ -34,7 +34,7 @@ RichEdit::RichEdit(QWidget *parent)
     setTabChangesFocus(false);
     // Tabs past the paragraph's own stops go to the next half inch, as in
     // the rich-edit control and word processors.
-    setTabStopDistance(rtf::twipsToPixels(720));
+    setTabStopDistance(toPixels(units::Twips(720)).value()); // every half inch
     setAcceptRichText(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -99,7 +99,7 @@ void RichEdit::replaceSelection(const QString &text)
 int RichEdit::screenDpi() const
 {
     const int dpi = logicalDpiY();
-    return dpi > 0 ? dpi : DocumentDpi;
+    return dpi > 0 ? dpi : units::DocumentDpi;
 }
 
 CharAttributes RichEdit::charAttributes() const

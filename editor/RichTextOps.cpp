@@ -1,7 +1,9 @@
 #include "editor/RichTextOps.h"
 
+#include "core/MulDiv.h"
+#include "core/Units.h"
+#include "editor/rtf/RtfProperties.h"
 #include "editor/rtf/RtfTabs.h"
-#include "editor/rtf/RtfUnits.h"
 
 #include <QFont>
 #include <QTextBlock>
@@ -14,15 +16,6 @@
 #include <cstdlib>
 
 namespace richtext {
-
-int mulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return 0;
-    const long long product = (long long)a * b;
-    const long long q = (std::llabs(product) + std::llabs(c) / 2) / std::llabs(c);
-    return int((product < 0) != (c < 0) ? -q : q);
-}
 
 // ---- text and lines -------------------------------------------------------
 
@@ -122,7 +115,7 @@ CharAttributes charAttributes(const QTextCharFormat &format, const QFont &defaul
                               ? format.fontPointSize()
                               : defaultFont.pointSizeF();
     a.size = int(std::lround(points));
-    a.height = mulDiv(a.size, dpi, 72);
+    a.height = MulDiv(a.size, dpi, units::PointsPerInch);
     const int weight = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight()
                                                                    : defaultFont.weight();
     const bool italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic()
@@ -169,7 +162,7 @@ QTextCharFormat sizeModifier(int points)
 
 QTextCharFormat heightModifier(int pixels, int dpi)
 {
-    return sizeModifier(mulDiv(std::abs(pixels), 72, dpi));
+    return sizeModifier(MulDiv(std::abs(pixels), units::PointsPerInch, dpi));
 }
 
 QTextCharFormat styleModifier(int style)
@@ -241,41 +234,32 @@ bool editBlocks(QTextCursor &cursor, const std::function<void(QTextBlockFormat &
 // Indents in twips, as the control keeps them, so that changing one of
 // them leaves the others exactly as a file gave them.
 struct Twips {
-    int first, left, right;
+    units::Twips first, left, right;
 };
 
 Twips twipsOf(const QTextBlockFormat &f)
 {
     // F = leftMargin + textIndent, L = -textIndent (see the header).
-    return {rtf::pixelsToTwips(f.leftMargin() + f.textIndent()),
-            rtf::pixelsToTwips(-f.textIndent()), rtf::pixelsToTwips(f.rightMargin())};
+    using units::Pixels;
+    return {toTwips(Pixels(f.leftMargin() + f.textIndent())), toTwips(Pixels(-f.textIndent())),
+            toTwips(Pixels(f.rightMargin()))};
 }
 
 // The block's tab stops stay where they stand on the page: they are kept
 // relative to the first line's start, which moves with the indents.
 void applyTwips(QTextBlockFormat &f, const Twips &t)
 {
-    const int oldOrigin = twipsOf(f).first;
+    const units::Twips oldOrigin = twipsOf(f).first;
     const QList<rtf::TabStop> stops = rtf::tabStops(f, oldOrigin);
-    f.setLeftMargin(rtf::twipsToPixels(t.first + t.left));
-    f.setTextIndent(rtf::twipsToPixels(-t.left));
-    f.setRightMargin(rtf::twipsToPixels(t.right));
+    f.setLeftMargin(toPixels(t.first + t.left).value());
+    f.setTextIndent(toPixels(-t.left).value());
+    f.setRightMargin(toPixels(t.right).value());
     if (!stops.isEmpty() && t.first != oldOrigin)
         rtf::setTabStops(f, stops, t.first);
 }
 
 
 } // namespace
-
-double pointsToPixels(int points)
-{
-    return rtf::twipsToPixels(points * 20);
-}
-
-int pixelsToPoints(double pixels)
-{
-    return rtf::pixelsToTwips(pixels) / 20;
-}
 
 int alignment(const QTextCursor &cursor)
 {
@@ -361,22 +345,21 @@ void setNumbering(QTextCursor &cursor, int code)
 
 ParaIndents indents(const QTextCursor &cursor)
 {
-    // Whole points, cut towards zero as twips / 20 is.
     const Twips t = twipsOf(firstBlock(cursor).blockFormat());
-    return {t.first / 20, t.left / 20, t.right / 20};
+    return {toPoints(t.first).value(), toPoints(t.left).value(), toPoints(t.right).value()};
 }
 
 namespace {
 
 // Sets one of the three indents of every selected paragraph, the other two
 // staying exactly as they are.
-bool setIndent(QTextCursor &cursor, int Twips::*which, int points, bool joinPrevious)
+bool setIndent(QTextCursor &cursor, units::Twips Twips::*which, int points, bool joinPrevious)
 {
     return editBlocks(
         cursor,
         [which, points](QTextBlockFormat &f) {
             Twips t = twipsOf(f);
-            t.*which = points * 20;
+            t.*which = toTwips(units::Points(points));
             applyTwips(f, t);
         },
         joinPrevious);
@@ -401,7 +384,8 @@ bool setRightIndent(QTextCursor &cursor, int points, bool joinPrevious)
 
 void setIndents(QTextCursor &cursor, const ParaIndents &indents)
 {
-    const Twips t{indents.first * 20, indents.left * 20, indents.right * 20};
+    using units::Points;
+    const Twips t{toTwips(Points(indents.first)), toTwips(Points(indents.left)), toTwips(Points(indents.right))};
     editBlocks(cursor, [&t](QTextBlockFormat &f) { applyTwips(f, t); });
 }
 

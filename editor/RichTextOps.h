@@ -12,7 +12,7 @@
 //   L  where the following lines start, relative to the first line
 //      (negative gives a hanging first line); following lines start at F + L;
 //   R  right indent.
-// A QTextBlockFormat keeps them in document pixels (96 dpi, 4/3 px per point):
+// A QTextBlockFormat keeps them in document pixels (core/Units.h):
 //   leftMargin = F + L          (where the following lines start)
 //   textIndent = -L             (the first line, relative to leftMargin)
 //   rightMargin = R
@@ -38,7 +38,6 @@ enum Alignment { AlignLeft = 0, AlignRight = 1, AlignCentre = 2, AlignJustify = 
 enum Numbering { NumberingNone = 0, NumberingBullet = 1, NumberingDecimal = 2 };
 
 constexpr int DefaultCharset = 1;   // "the font's own charset"
-constexpr int DocumentDpi = 96;     // document pixels per inch (QTextBlockFormat lengths)
 
 struct CharAttributes {
     QString name;
@@ -55,9 +54,6 @@ struct ParaIndents {
     int right = 0;   // R, points
     bool operator==(const ParaIndents &) const = default;
 };
-
-// Windows-style MulDiv: a * b / c rounded half away from zero; 0 when c is 0.
-int mulDiv(int a, int b, int c);
 
 // ---- text and lines -------------------------------------------------------
 QString plainText(const QTextDocument &doc);  // '\n' for paragraph and line separators
@@ -106,9 +102,5 @@ bool setFirstIndent(QTextCursor &cursor, int points, bool joinPrevious = false);
 bool setLeftIndent(QTextCursor &cursor, int points, bool joinPrevious = false);  // L changes, F stays
 bool setRightIndent(QTextCursor &cursor, int points, bool joinPrevious = false);
 void setIndents(QTextCursor &cursor, const ParaIndents &indents);
-
-// Points <-> document pixels, by way of twips as the control keeps them.
-double pointsToPixels(int points);
-int pixelsToPoints(double pixels); // truncates towards zero, like twips / 20
 
 } // namespace richtext

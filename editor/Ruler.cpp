@@ -1,5 +1,6 @@
 #include "editor/Ruler.h"
 
+#include "core/Units.h"
 #include "editor/RichEdit.h"
 #include "editor/RulerMarker.h"
 #include "ui/CommandRunner.h"
@@ -58,11 +59,11 @@ Ruler::Ruler(RichEdit *editor, QWidget *parent) : QWidget(parent), m_editor(edit
     m_editor->viewport()->installEventFilter(this);
 }
 
-// Four thirds, cut towards zero, the way the older clients computed it in
-// extended precision: for whole numbers their 4/3 constant gives exactly
-// the integer quotients below.
-int Ruler::PixelsFromPoints(int points) { return points * 4 / 3; }
-int Ruler::PointsFromPixels(int pixels) { return pixels * 3 / 4; }
+// Four thirds and three quarters, cut towards zero, the way the older
+// clients computed them in extended precision: for whole numbers the units'
+// conversions by way of twips give exactly those integer quotients.
+int Ruler::PixelsFromPoints(int points) { return units::wholePixels(toPixels(units::Points(points))); }
+int Ruler::PointsFromPixels(int pixels) { return toPoints(units::Pixels(pixels)).value(); }
 
 // Grey ticks every 20 points (26.67 pixels) on white, in rows 1 to 4.
 QPixmap Ruler::ScalePicture(int width)
@@ -72,7 +73,7 @@ QPixmap Ruler::ScalePicture(int width)
     QPainter painter(&picture);
     painter.setPen(QColor(128, 128, 128));
     for (int i = 0; i <= width / 20; ++i) {
-        const int x = int(std::lround(i * 80.0 / 3.0));
+        const int x = int(std::lround(toPixels(units::Points(20 * i)).value()));
         if (x < width)
             painter.drawLine(x, 1, x, 4);
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The rooms call downwards only. Two rules no compiler checks:
-#  - store/, lang/ and editor/rtf/ include no widget header;
+# The rooms call downwards only. Three rules no compiler checks:
+#  - store/, lang/, editor/rtf/ and core/ include no widget header;
+#  - core/, at the bottom, includes nothing of the other rooms;
 #  - no SQL text outside store/ (the statements live in its catalogue).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,9 +9,16 @@ cd "$root" || exit 1
 fail=0
 
 widgets='#include\s*[<"](QtWidgets/|Q(Widget|Application|MainWindow|Dialog|MessageBox|PushButton|Label|LineEdit|TextEdit|ComboBox|ListWidget|ToolBar|ToolButton|Menu|MenuBar|Splitter|StatusBar|SpinBox|FileDialog|Style|AbstractButton|AbstractScrollArea|Frame|Layout|BoxLayout|GridLayout)\b)'
-hits=$(grep -rnE "$widgets" store lang editor/rtf 2>/dev/null)
+hits=$(grep -rnE "$widgets" store lang editor/rtf core 2>/dev/null)
 if [ -n "$hits" ]; then
-  echo "layering: store/, lang/ and editor/rtf/ must not include widget headers:"
+  echo "layering: store/, lang/, editor/rtf/ and core/ must not include widget headers:"
+  echo "$hits"
+  fail=1
+fi
+
+hits=$(grep -rnE '#include\s*"(app|snippets|schemas|editor|ui|store|lang)/' core 2>/dev/null)
+if [ -n "$hits" ]; then
+  echo "layering: core/ is the bottom room and includes no other:"
   echo "$hits"
   fail=1
 fi

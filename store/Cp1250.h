@@ -1,6 +1,9 @@
 #pragma once
 // Texts live as QString in memory and as CP1250 bytes at every boundary: the
-// database's text columns, plain-text files and RTF \'xx escapes.
+// database's text columns, plain-text files and RTF \'xx escapes. The code
+// page itself is core/Cp1250.h; here is what the store adds: a Qt that cannot
+// convert it, or a character it cannot hold where the bytes are stored, is
+// a StoreError instead of wrong bytes.
 
 #include <QByteArray>
 #include <QString>

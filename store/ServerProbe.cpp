@@ -16,27 +16,6 @@ namespace {
 
 constexpr char DefaultPort[] = "3050"; // the client's "gds_db"
 
-// "host" or "host/port"; an IPv6 address stands in brackets.
-ServerPort splitHost(const QByteArray &part, char portSeparator)
-{
-    ServerPort server;
-    qsizetype end = part.size();
-    qsizetype hostStart = 0;
-    qsizetype hostEnd = part.size();
-    if (part.startsWith('[') && part.indexOf(']') > 0) {
-        hostStart = 1;
-        hostEnd = part.indexOf(']');
-        end = hostEnd + 1;
-        if (end < part.size() && part.at(end) == portSeparator)
-            server.service = part.mid(end + 1);
-    } else if (const qsizetype at = part.indexOf(portSeparator); at >= 0) {
-        hostEnd = at;
-        server.service = part.mid(at + 1);
-    }
-    server.host = part.mid(hostStart, hostEnd - hostStart);
-    return server;
-}
-
 // One address: Accepts, Refuses or Silent within the deadline.
 ServerAnswer tryAddress(const addrinfo &address, const QDeadlineTimer &deadline)
 {
@@ -70,26 +49,18 @@ ServerAnswer tryAddress(const addrinfo &address, const QDeadlineTimer &deadline)
 
 std::optional<ServerPort> ServerOf(const QByteArray &databaseName)
 {
-    for (const char *scheme : {"inet://", "inet4://", "inet6://"}) {
-        if (databaseName.startsWith(scheme)) {
-            const QByteArray rest = databaseName.mid(qsizetype(qstrlen(scheme)));
-            return splitHost(rest.left(rest.indexOf('/')), ':');
-        }
-    }
-    if (databaseName.contains("://"))
-        return std::nullopt; // another protocol: not ours to look at
-    const qsizetype colon = databaseName.indexOf(':');
-    // A bracketed IPv6 address holds colons of its own.
-    const qsizetype at = databaseName.startsWith('[') ? databaseName.indexOf(':', databaseName.indexOf(']')) : colon;
-    if (at <= 1)
-        return std::nullopt; // a local path (or a drive letter)
-    return splitHost(databaseName.left(at), '/');
+    const ServerName name = ParseServerName(databaseName);
+    if (!name.onServer)
+        return std::nullopt;
+    return ServerPort{name.host, name.service, name.family};
 }
 
 ServerAnswer ProbeServer(const ServerPort &server, int seconds)
 {
     addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
+    hints.ai_family = server.family == AddressFamily::IPv4   ? AF_INET
+                      : server.family == AddressFamily::IPv6 ? AF_INET6
+                                                             : AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *list = nullptr;
     const QByteArray service = server.service.isEmpty() ? QByteArray(DefaultPort) : server.service;

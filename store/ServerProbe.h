@@ -6,18 +6,20 @@
 // and the window with it. One TCP connection to the server's port, opened
 // and closed within the connect timeout, tells that case at once.
 
+#include "store/ServerName.h"
+
 #include <QByteArray>
 
 #include <optional>
 
 namespace fb {
 
-// The server a database name points at: "host:/path", "host/port:/path"
-// (a port number or a service name) and "inet://host:port/path". Nothing
-// for a local name.
+// The server a database name points at, as ParseServerName reads it;
+// nothing for a local name.
 struct ServerPort {
     QByteArray host;
     QByteArray service; // empty: the client's default port
+    AddressFamily family = AddressFamily::Any;
 };
 std::optional<ServerPort> ServerOf(const QByteArray &databaseName);
 

@@ -4,6 +4,7 @@
 #include "store/ConnectionSettings.h"
 #include "store/Cp1250.h"
 #include "store/FbSession.h"
+#include "store/ServerName.h"
 #include "store/TextUtils.h"
 #include "store/UnitOfWork.h"
 
@@ -63,37 +64,53 @@ QString lineValue(const QString &text, const QString &name)
     return {};
 }
 
-// The server's name in "host:/path" or "host/port:/path".
-QString hostName(const QString &database) { return GetToken(1, database, u':').section(u'/', 0, 0); }
-
 } // namespace
 
 QString ConnectionString() { return g_connectionString; }
 
 quint64 ConnectionSerial() { return Session::instance().connectionSerial(); }
 
-QString ResolveServerAddress(const QString &name)
+namespace {
+
+// The last address of the host in that family, as text; "" when it has none.
+QString lastAddress(const QByteArray &host, int family)
 {
-    if (QFileInfo(name).isFile())
-        return QStringLiteral("127.0.0.1");
-    const QString host = hostName(name);
-    if (host.isEmpty())
-        return {};
     addrinfo hints{};
-    hints.ai_family = AF_INET;
+    hints.ai_family = family;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *list = nullptr;
-    if (::getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &list) != 0 || !list)
+    if (::getaddrinfo(host.constData(), nullptr, &hints, &list) != 0 || !list)
         return {};
     QString last;
     for (const addrinfo *a = list; a; a = a->ai_next) {
-        char text[INET_ADDRSTRLEN] = {};
-        const auto *in = reinterpret_cast<const sockaddr_in *>(a->ai_addr);
-        if (::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text))
+        char text[INET6_ADDRSTRLEN] = {};
+        const void *address = family == AF_INET6
+                                  ? static_cast<const void *>(&reinterpret_cast<const sockaddr_in6 *>(a->ai_addr)->sin6_addr)
+                                  : static_cast<const void *>(&reinterpret_cast<const sockaddr_in *>(a->ai_addr)->sin_addr);
+        if (a->ai_family == family && ::inet_ntop(family, address, text, sizeof text))
             last = QString::fromLatin1(text);
     }
     ::freeaddrinfo(list);
     return last;
+}
+
+} // namespace
+
+QString ResolveServerAddress(const QString &name)
+{
+    if (QFileInfo(name).isFile())
+        return QStringLiteral("127.0.0.1");
+    const fb::ServerName server = fb::ParseServerName(name.toUtf8());
+    if (!server.onServer || server.host.isEmpty())
+        return {};
+    // An IPv4 name keeps the answer it always had; an IPv6 address, inet6://
+    // or a name with IPv6 addresses only is found as the client finds it.
+    if (server.family == fb::AddressFamily::IPv6 || fb::IsIPv6Literal(server.host))
+        return lastAddress(server.host, AF_INET6);
+    const QString v4 = lastAddress(server.host, AF_INET);
+    if (!v4.isEmpty() || server.family == fb::AddressFamily::IPv4)
+        return v4;
+    return lastAddress(server.host, AF_INET6);
 }
 
 namespace {
@@ -105,9 +122,10 @@ QString unreachableReason(const QString &database)
 {
     if (database.trimmed().isEmpty())
         return QStringLiteral("nie wskazano bazy danych");
-    if (!database.contains(u':'))
+    const fb::ServerName server = fb::ParseServerName(database.toUtf8());
+    if (!server.onServer)
         return QStringLiteral("nie ma takiego pliku bazy danych");
-    return QStringLiteral("nie można odnaleźć serwera „%1”").arg(hostName(database));
+    return QStringLiteral("nie można odnaleźć serwera „%1”").arg(QString::fromUtf8(server.host));
 }
 
 } // namespace

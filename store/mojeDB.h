@@ -40,8 +40,9 @@ PointerShape CurrentPointer();
 
 // Connects the process-wide database, replacing an earlier connection (its
 // active transaction is committed). connectionString: a local path (the
-// embedded engine), "host:/path" or "host/port:/path" (a server), or a
-// connection cipher file ending in ".CIP". paramText: "user_name=..." and
+// embedded engine), a server's "host:/path", "host/port:/path",
+// "[::1]/3051:/path", "inet://host:3051/path" and the other forms the client
+// reads (store/ServerName.h), or a connection cipher file ending in ".CIP". paramText: "user_name=..." and
 // "password=..." lines. False on any failure; nothing is shown. An unreadable
 // cipher file throws StoreError.
 bool ConnectDatabase(const QString &connectionString, const QString &paramText);
@@ -62,9 +63,10 @@ struct ConnectionFailure {
 };
 ConnectionFailure LastConnectionFailure();
 
-// "127.0.0.1" for an existing local file; otherwise the last IPv4 address of
-// the host named before the first colon (and before a "/port"); "" when the
-// name does not resolve.
+// "127.0.0.1" for an existing local file; otherwise the last address of the
+// server the name points at (store/ServerName.h): its last IPv4 address, or
+// for an IPv6 address, inet6:// or a host with IPv6 addresses only, its last
+// IPv6 address; "" for another local name or a server that does not resolve.
 QString ResolveServerAddress(const QString &name);
 
 // Commits an active shared transaction and detaches. For the program's

@@ -1,6 +1,8 @@
 // The text prompt, the transient notice and the toolkit's plain boxes.
 #include "ui/mojeDialog.h"
 
+#include "core/MulDiv.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>

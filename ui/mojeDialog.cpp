@@ -1,5 +1,6 @@
 #include "ui/mojeDialog.h"
 
+#include "core/MulDiv.h"
 #include "store/Failure.h"
 #include "ui/DialogResponder.h"
 
@@ -85,17 +86,6 @@ QSize AverageCharSize(const QFont &font)
     static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     const QFontMetrics fm(font);
     return QSize(fm.horizontalAdvance(letters) / 52, fm.height());
-}
-
-int MulDiv(int number, int numerator, int denominator)
-{
-    if (denominator == 0)
-        return -1;
-    const long long product = static_cast<long long>(number) * numerator;
-    const long long half = std::llabs(denominator) / 2;
-    const bool negative = (product < 0) != (denominator < 0);
-    const long long q = (std::llabs(product) + half) / std::llabs(denominator);
-    return static_cast<int>(negative ? -q : q);
 }
 
 // Line breaks as the toolkit draws them: it treats a lone CR as a space, while

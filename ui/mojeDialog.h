@@ -54,8 +54,6 @@ QRect ScreenRect();
 
 // Base width (average of A..Za..z, truncated) and height of a font.
 QSize AverageCharSize(const QFont &font);
-// Multiply, then divide rounding to nearest (halves away from zero).
-int MulDiv(int number, int numerator, int denominator);
 
 // The message box. Built by CreateMessageForm; shown by the real responder.
 class TMessageForm : public QDialog {

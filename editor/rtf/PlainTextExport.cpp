@@ -1,6 +1,6 @@
 #include "editor/rtf/PlainTextExport.h"
 
-#include "editor/rtf/RtfUnits.h"
+#include "editor/rtf/RtfProperties.h"
 
 #include <QTextDocument>
 #include <QTextFrame>

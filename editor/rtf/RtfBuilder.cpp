@@ -8,7 +8,6 @@ Builder::Builder(QTextCursor &cursor) : m_cursor(cursor)
 {
     m_stack.reserve(64);
     m_stack.push_back(Frame{});
-    m_colors.append(QColor()); // until a colour table says otherwise
 }
 
 Builder::~Builder() = default;
@@ -44,7 +43,7 @@ ReadResult Builder::read(QByteArrayView data)
         case Token::Binary:
             m_skipFallback = 0;
             if (state().destination == Destination::Picture)
-                m_picture.binary.append(token.text.data(), token.text.size());
+                m_picture.binary(token.text);
             break;
         case Token::End:
             break;
@@ -135,14 +134,14 @@ void Builder::finishGroup(CloseAction action)
 {
     switch (action) {
     case CloseAction::EndField:
-        if (!m_fields.empty())
-            m_fields.pop_back();
+        m_fields.end();
         break;
     case CloseAction::EndPicture:
         finishPicture();
         break;
     case CloseAction::EndFontEntry:
-        finishFontEntry();
+        m_fonts.finishEntry();
+        invalidateCaches();
         break;
     case CloseAction::EndNumbering:
     case CloseAction::None:
@@ -153,7 +152,7 @@ void Builder::finishGroup(CloseAction action)
 int Builder::codePage() const
 {
     const Destination dest = state().destination;
-    const int font = dest == Destination::FontTable ? m_fontEntry : state().chr.font;
+    const int font = dest == Destination::FontTable ? m_fonts.entry() : state().chr.font;
     if (font != m_cachedFont)
         cacheCodePage(font);
     // Symbol glyphs are for shown text; names and instructions are plain text.
@@ -166,9 +165,9 @@ void Builder::cacheCodePage(int font) const
 {
     int page = m_ansiCodePage;
     if (font >= 0) {
-        const auto it = m_fonts.constFind(font);
-        if (it != m_fonts.constEnd() && it->codePage)
-            page = it->codePage;
+        const FontInfo *info = m_fonts.find(font);
+        if (info && info->codePage)
+            page = info->codePage;
     }
     m_cachedFont = font;
     m_cachedCodePage = page;
@@ -207,25 +206,22 @@ void Builder::handleWord(const Token &token)
         return;
     switch (dest) {
     case Destination::FontTable:
-        fontTableWord(kw, token);
+        m_fonts.word(kw, token);
+        invalidateCaches();
         return;
-    case Destination::ColorTable: {
-        const int v = qBound(0, token.param, 255);
-        if (kw == Kw::Red) m_red = v;
-        else if (kw == Kw::Green) m_green = v;
-        else if (kw == Kw::Blue) m_blue = v;
-        m_colorSet = true;
+    case Destination::ColorTable:
+        m_colors.word(kw, token.param);
         return;
-    }
     case Destination::ListTable:
     case Destination::ListOverrideTable:
-        listTableWord(kw, token);
+        if (!m_lists.word(kw, token, dest == Destination::ListTable))
+            handleCharacterWord(kw, token); // \f of a level names the bullet's font
         return;
     case Destination::Picture:
-        pictureWord(kw, token);
+        m_picture.word(kw, token);
         return;
     case Destination::LegacyNumbering:
-        if (legacyNumberingWord(kw, token))
+        if (m_lists.numberingWord(kw, token))
             return;
         break;
     default:
@@ -237,7 +233,6 @@ void Builder::handleWord(const Token &token)
     }
     if (dest == Destination::Text)
         handleBreakWord(kw);
-
 }
 
 void Builder::handleSymbol(uchar symbol)
@@ -283,7 +278,7 @@ void Builder::handleText(QByteArrayView bytes)
             return;
     }
     if (dest == Destination::Picture) {
-        m_picture.hex.append(bytes.data(), bytes.size());
+        m_picture.hexText(bytes);
         return;
     }
     emitBytes(bytes);
@@ -347,28 +342,22 @@ void Builder::emitString(QStringView text)
             appendText(text);
         break;
     case Destination::FontTable:
-        fontTableText(text);
+        m_fonts.text(text);
+        invalidateCaches();
         break;
     case Destination::ColorTable:
-        colorTableText(text);
+        m_colors.text(text);
+        invalidateCaches();
         break;
     case Destination::FieldInstruction:
-        if (!m_fields.empty() && m_fields.back().instruction.size() < 4096)
-            m_fields.back().instruction += text;
+        m_fields.instructionText(text);
         break;
     case Destination::ListLevelText:
-        if (!m_lists.isEmpty() && !m_lists.back().levels.isEmpty()
-            && m_lists.back().levels.back().text.size() < 256) {
-            m_lists.back().levels.back().text += text;
-        }
+        m_lists.levelText(text);
         break;
-    case Destination::LegacyNumberText: {
-        LegacyNumbering &n = m_legacy[m_legacyCurrent];
-        QString &target = n.inAfter ? n.after : n.before;
-        if (target.size() < 64)
-            target += text;
+    case Destination::LegacyNumberText:
+        m_lists.numberingText(text);
         break;
-    }
     default:
         break;
     }

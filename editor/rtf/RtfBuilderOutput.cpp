@@ -3,12 +3,9 @@
 // so the last \par of a document leaves no empty block behind.
 
 #include "editor/rtf/RtfBuilder.h"
-#include "editor/rtf/RtfUnits.h"
+#include "editor/rtf/RtfProperties.h"
 
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextList>
-#include <QTextTable>
 #include <QUrl>
 
 namespace rtf {
@@ -32,23 +29,6 @@ void sanitize(QString &text)
         else
             text[i] = QChar(QChar::ReplacementCharacter);
     }
-}
-
-QTextListFormat::Style bulletStyle(QStringView text)
-{
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        // Qt draws three bullets; a level's own sign is shown as the nearest:
-        // open and dash-like signs (a second level's usual "o", "◦", "–",
-        // "⁃") as the open circle.
-        case u'o': case 0x25E6: case 0x25CB: case u'-': case 0x2013: case 0x2043: case 0x2212:
-            return QTextListFormat::ListCircle;
-        case 0xF0A7: case 0x00A7: case 0x25AA: case 0xF06E: case 0x25A0:
-            return QTextListFormat::ListSquare;
-        default: break;
-        }
-    }
-    return QTextListFormat::ListDisc;
 }
 
 } // namespace
@@ -100,11 +80,11 @@ void Builder::flushRun()
 void Builder::placeCursor()
 {
     if (m_runInTable) {
-        if (!m_table)
+        if (!m_tables.active())
             enterTable();
         else
             moveToPendingCell();
-    } else if (m_table) {
+    } else if (m_tables.active()) {
         leaveTable();
     }
     if (m_needBlock) {
@@ -121,7 +101,7 @@ void Builder::applyParagraph()
     if (!m_blockParaValid || !(m_blockPara == state().para))
         m_cursor.setBlockFormat(blockFormat(state().para));
     m_blockParaValid = false;
-    applyList();
+    m_lists.apply(state().para, m_cursor);
 }
 
 void Builder::endParagraph()
@@ -134,111 +114,12 @@ void Builder::endParagraph()
     m_paragraphHasContent = false;
 }
 
-bool Builder::applyList()
-{
-    const ParaState &p = state().para;
-    bool created = false;
-    QTextList *list = nullptr;
-    if (p.listOverride > 0) {
-        list = listFor(p.listOverride, p.listLevel, created);
-        m_legacyList = nullptr;
-    } else if (p.legacyNumbering > 0) {
-        list = legacyListFor(p.legacyNumbering, created);
-    } else {
-        m_legacyList = nullptr;
-    }
-    if (list && !created)
-        list->add(m_cursor.block());
-    return list != nullptr;
-}
-
-QTextList *Builder::listFor(int override, int level, bool &created)
-{
-    const qint64 key = (qint64(override) << 8) | level;
-    // A deeper level starts counting again after an item of this level.
-    for (int deeper = level + 1; deeper < 9; ++deeper)
-        m_qtLists.remove((qint64(override) << 8) | deeper);
-    if (QTextList *list = m_qtLists.value(key))
-        return list;
-    const auto found = m_overrides.constFind(override);
-    if (found == m_overrides.constEnd())
-        return nullptr;
-    const ListDef *def = nullptr;
-    for (const ListDef &d : std::as_const(m_lists)) {
-        if (d.id == *found)
-            def = &d;
-    }
-    if (!def)
-        return nullptr;
-    const ListLevel lvl = level < def->levels.size() ? def->levels.at(level) : ListLevel();
-    QTextListFormat format;
-    format.setIndent(level + 1);
-    format.setProperty(ListStart, lvl.start);
-    // \leveltext: a length, then literal text around placeholders \'00..\'08.
-    QStringView text(lvl.text);
-    if (!text.isEmpty() && text.at(0).unicode() < 32)
-        text = text.sliced(1, qMin<qsizetype>(text.at(0).unicode(), text.size() - 1));
-    qsizetype first = -1, last = -1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).unicode() < 9) {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    }
-    // A level whose text holds no number is shown as that text: a bullet.
-    const bool bullet = lvl.numberFormat == 23 || (first < 0 && !text.trimmed().isEmpty());
-    switch (bullet ? 23 : lvl.numberFormat) {
-    case 255:
-        return nullptr;
-    case 23:
-        format.setStyle(bulletStyle(text));
-        break;
-    case 1: format.setStyle(QTextListFormat::ListUpperRoman); break;
-    case 2: format.setStyle(QTextListFormat::ListLowerRoman); break;
-    case 3: format.setStyle(QTextListFormat::ListUpperAlpha); break;
-    case 4: format.setStyle(QTextListFormat::ListLowerAlpha); break;
-    default: format.setStyle(QTextListFormat::ListDecimal); break;
-    }
-    if (!bullet) {
-        format.setNumberPrefix(first > 0 ? text.first(first).toString() : QString());
-        format.setNumberSuffix(last >= 0 ? text.sliced(last + 1).toString() : QStringLiteral("."));
-    }
-    QTextList *list = m_cursor.createList(format);
-    m_qtLists.insert(key, list);
-    created = true;
-    return list;
-}
-
-QTextList *Builder::legacyListFor(int numbering, bool &created)
-{
-    const LegacyNumbering &n = m_legacy.at(numbering);
-    const int key = n.kind * 100 + n.style;
-    if (m_legacyList && m_legacyListKey == key)
-        return m_legacyList;
-    QTextListFormat format;
-    format.setIndent(n.kind >= 2 ? n.kind - 1 : 1);
-    format.setProperty(ListStart, n.start);
-    if (n.kind == 1) {
-        format.setStyle(bulletStyle(n.before));
-    } else {
-        format.setStyle(QTextListFormat::Style(n.style));
-        format.setNumberPrefix(n.before);
-        format.setNumberSuffix(n.after);
-    }
-    m_legacyList = m_cursor.createList(format);
-    m_legacyListKey = key;
-    created = true;
-    return m_legacyList;
-}
-
 QTextCharFormat Builder::charFormat(const CharState &c) const
 {
     if (m_charCacheValid && c == m_cachedChar)
         return m_cachedCharFormat;
     QTextCharFormat f;
-    const auto font = m_fonts.constFind(c.font);
-    if (font != m_fonts.constEnd()) {
+    if (const FontInfo *font = m_fonts.find(c.font)) {
         if (!font->name.isEmpty())
             f.setFontFamilies(QStringList{font->name});
         if (font->charset >= 0)
@@ -249,10 +130,10 @@ QTextCharFormat Builder::charFormat(const CharState &c) const
     f.setFontItalic(c.italic);
     f.setUnderlineStyle(QTextCharFormat::UnderlineStyle(c.underline));
     f.setFontStrikeOut(c.strike);
-    if (c.foreground > 0 && c.foreground < m_colors.size() && m_colors.at(c.foreground).isValid())
-        f.setForeground(m_colors.at(c.foreground));
-    if (c.background > 0 && c.background < m_colors.size() && m_colors.at(c.background).isValid())
-        f.setBackground(m_colors.at(c.background));
+    if (const QColor color = m_colors.at(c.foreground); color.isValid())
+        f.setForeground(color);
+    if (const QColor color = m_colors.at(c.background); color.isValid())
+        f.setBackground(color);
     if (c.shift == VerticalShift::Super)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (c.shift == VerticalShift::Sub)
@@ -261,9 +142,9 @@ QTextCharFormat Builder::charFormat(const CharState &c) const
         f.setFontCapitalization(QFont::AllUppercase);
     else if (c.smallCaps)
         f.setFontCapitalization(QFont::SmallCaps);
-    if (c.link > 0 && c.link < m_links.size()) {
+    if (const QString href = m_fields.link(c.link); !href.isEmpty()) {
         f.setAnchor(true);
-        f.setAnchorHref(m_links.at(c.link));
+        f.setAnchorHref(href);
     }
     m_cachedChar = c;
     m_cachedCharFormat = f;
@@ -277,17 +158,18 @@ QTextBlockFormat Builder::blockFormat(const ParaState &p) const
     static const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight,
                                                Qt::AlignJustify};
     f.setAlignment(alignments[p.alignment & 3]);
-    f.setLeftMargin(twipsToPixels(p.leftIndent));
-    f.setRightMargin(twipsToPixels(p.rightIndent));
-    f.setTextIndent(twipsToPixels(p.firstIndent));
-    f.setTopMargin(twipsToPixels(p.spaceBefore));
-    f.setBottomMargin(twipsToPixels(p.spaceAfter));
-    if (p.lineSpacing > 0 && p.multipleSpacing)
-        f.setLineHeight(p.lineSpacing * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
-    else if (p.lineSpacing > 0)
-        f.setLineHeight(twipsToPixels(p.lineSpacing), QTextBlockFormat::MinimumHeight);
-    else if (p.lineSpacing < 0)
-        f.setLineHeight(twipsToPixels(-p.lineSpacing), QTextBlockFormat::FixedHeight);
+    f.setLeftMargin(toPixels(p.leftIndent).value());
+    f.setRightMargin(toPixels(p.rightIndent).value());
+    f.setTextIndent(toPixels(p.firstIndent).value());
+    f.setTopMargin(toPixels(p.spaceBefore).value());
+    f.setBottomMargin(toPixels(p.spaceAfter).value());
+    const units::Twips none;
+    if (p.lineSpacing > none && p.multipleSpacing) // in 240ths of a single line
+        f.setLineHeight(p.lineSpacing.value() * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+    else if (p.lineSpacing > none)
+        f.setLineHeight(toPixels(p.lineSpacing).value(), QTextBlockFormat::MinimumHeight);
+    else if (p.lineSpacing < none)
+        f.setLineHeight(toPixels(-p.lineSpacing).value(), QTextBlockFormat::FixedHeight);
     if (p.pageBreakBefore)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (p.keepWithNext)
@@ -297,18 +179,73 @@ QTextBlockFormat Builder::blockFormat(const ParaState &p) const
     return f;
 }
 
-void Builder::insertImage(const QImage &image, const QString &name, double width, double height)
+void Builder::finishPicture()
 {
+    const std::optional<PictureReader::Image> picture = m_picture.finish();
+    if (!picture)
+        return;
     flushRun();
     m_runInTable = state().para.inTable;
     placeCursor();
-    m_cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    m_cursor.document()->addResource(QTextDocument::ImageResource, QUrl(picture->name), picture->image);
     QTextImageFormat format;
-    format.setName(name);
-    format.setWidth(width);
-    format.setHeight(height);
+    format.setName(picture->name);
+    format.setWidth(picture->width);
+    format.setHeight(picture->height);
     m_cursor.insertImage(format);
     m_paragraphHasContent = true;
+}
+
+// ---- tables: the part keeps the table, the builder the block being written ----
+
+void Builder::cursorMoved()
+{
+    m_needBlock = false;
+    m_blockParaValid = false;
+}
+
+void Builder::enterTable()
+{
+    m_tables.enter(m_cursor);
+    cursorMoved();
+}
+
+void Builder::moveToPendingCell()
+{
+    if (m_tables.moveToPendingCell(m_cursor))
+        cursorMoved();
+}
+
+void Builder::leaveTable()
+{
+    m_tables.leave(m_cursor);
+    cursorMoved();
+}
+
+void Builder::endCell()
+{
+    flushRun();
+    if (!m_tables.active())
+        enterTable();
+    else
+        moveToPendingCell();
+    if (m_needBlock) {
+        m_cursor.insertBlock(QTextBlockFormat());
+        m_blockParaValid = false;
+        m_needBlock = false;
+    }
+    applyParagraph();
+    m_paragraphHasContent = false;
+    m_tables.cellEnded();
+}
+
+void Builder::endRow()
+{
+    flushRun();
+    if (!m_tables.active())
+        return;
+    m_tables.rowEnded();
+    m_needBlock = false;
 }
 
 void Builder::finishDocument()
@@ -319,7 +256,7 @@ void Builder::finishDocument()
     flushRun();
     if (m_paragraphHasContent)
         applyParagraph();
-    if (m_table)
+    if (m_tables.active())
         leaveTable();
     // The last paragraph end of the input is dropped only at the end of the
     // document (a whole document read into an empty editor gains no empty

@@ -14,7 +14,7 @@ bool toggle(const Token &t) { return !t.hasParam || t.param != 0; }
 
 // Lengths in twips beyond a few metres are noise; clamping keeps every later
 // computation in range.
-int twips(const Token &t) { return qBound(-0x7FFFF, param(t, 0), 0x7FFFF); }
+units::Twips twips(const Token &t) { return units::Twips(qBound(-0x7FFFF, param(t, 0), 0x7FFFF)); }
 
 } // namespace
 
@@ -35,9 +35,9 @@ bool Builder::handleDestination(Kw kw, const Token &token)
         invalidateCaches();
         return true;
     case Kw::DefaultFont:
-        m_defaultFont = param(token, 0);
+        m_fonts.setDefaultFont(param(token, 0));
         if (s.chr.font < 0)
-            s.chr.font = m_defaultFont;
+            s.chr.font = m_fonts.defaultFont();
         return true;
     case Kw::Uc:
         s.unicodeSkip = qBound(0, param(token, 1), 255);
@@ -68,7 +68,7 @@ bool Builder::handleDestination(Kw kw, const Token &token)
         return true;
     case Kw::ColorTable:
         s.destination = Destination::ColorTable;
-        m_colors.clear();
+        m_colors.start();
         invalidateCaches();
         return true;
     case Kw::ListTable:
@@ -91,9 +91,7 @@ bool Builder::handleDestination(Kw kw, const Token &token)
     case Kw::LegacyNumbering:
         if (s.destination != Destination::Text)
             return false;
-        m_legacy.append(LegacyNumbering());
-        m_legacyCurrent = int(m_legacy.size()) - 1;
-        s.para.legacyNumbering = m_legacyCurrent;
+        s.para.legacyNumbering = m_lists.startNumbering();
         s.destination = Destination::LegacyNumbering;
         frame.onClose = CloseAction::EndNumbering;
         return true;
@@ -101,11 +99,11 @@ bool Builder::handleDestination(Kw kw, const Token &token)
     case Kw::LegacyTextBefore:
         if (s.destination != Destination::LegacyNumbering)
             return false;
-        m_legacy[m_legacyCurrent].inAfter = kw == Kw::LegacyTextAfter;
+        m_lists.startNumberingText(kw == Kw::LegacyTextAfter);
         s.destination = Destination::LegacyNumberText;
         return true;
     case Kw::Field:
-        startField();
+        m_fields.start();
         frame.onClose = CloseAction::EndField;
         return true;
     case Kw::FieldInstruction:
@@ -113,14 +111,14 @@ bool Builder::handleDestination(Kw kw, const Token &token)
         return true;
     case Kw::FieldResult:
         s.destination = Destination::Text;
-        startFieldResult();
+        if (const int link = m_fields.startResult())
+            s.chr.link = link;
         return true;
     case Kw::Picture:
         if (s.destination != Destination::Text)
             return false;
         s.destination = Destination::Picture;
-        m_picture = Picture();
-        m_picture.depth = m_depth;
+        m_picture.start();
         frame.onClose = CloseAction::EndPicture;
         return true;
     default:
@@ -134,7 +132,7 @@ bool Builder::handleCharacterWord(Kw kw, const Token &token)
     switch (kw) {
     case Kw::Plain:
         c = CharState();
-        c.font = m_defaultFont;
+        c.font = m_fonts.defaultFont();
         return true;
     case Kw::Bold: c.bold = toggle(token); return true;
     case Kw::Italic: c.italic = toggle(token); return true;
@@ -224,9 +222,9 @@ bool Builder::handleParagraphWord(Kw kw, const Token &token)
 
 // \tx and \tb close a stop's definition: the kind and leader words before
 // them belong to it alone.
-void Builder::addTabStop(ParaState &p, int twips, bool bar)
+void Builder::addTabStop(ParaState &p, units::Twips position, bool bar)
 {
-    const TabStop stop{twips, bar ? QTextOption::LeftTab : QTextOption::TabType(p.tabType),
+    const TabStop stop{position, bar ? QTextOption::LeftTab : QTextOption::TabType(p.tabType),
                        bar ? TabLeader::None : TabLeader(p.tabLeader), bar};
     p.tabType = 0;
     p.tabLeader = 0;
@@ -254,11 +252,11 @@ bool Builder::handleTableWord(Kw kw, const Token &token)
     case Kw::RowDefaults:
         // Nested tables are read into the enclosing cell: only outer rows count.
         if (state().destination == Destination::Text && p.tableDepth < 2)
-            m_cellRights.clear();
+            m_tables.clearCellEdges();
         return true;
     case Kw::CellRight:
-        if (state().destination == Destination::Text && p.tableDepth < 2 && m_cellRights.size() < 64)
-            m_cellRights.append(twips(token));
+        if (state().destination == Destination::Text && p.tableDepth < 2)
+            m_tables.addCellEdge(twips(token).value());
         return true;
     default:
         return false;

@@ -1,5 +1,7 @@
 #include "editor/rtf/RtfCodepages.h"
 
+#include "core/Cp1250.h"
+
 #include <QHash>
 #include <QStringDecoder>
 
@@ -184,6 +186,9 @@ TextDecoder::Page *TextDecoder::page(int codePage)
         p->doubleByte = isDoubleByte(codePage);
         if (p->doubleByte) {
             p->decoder = std::move(decoder);
+        } else if (codePage == 1250 && cp1250::available()) {
+            for (int b = 0; b < 256; ++b)
+                p->table[b] = cp1250::toChar(uchar(b)); // the program's own code page: its one table
         } else {
             for (int b = 0; b < 256; ++b) {
                 if (codePage == SymbolCodePage) {

@@ -1,7 +1,7 @@
 #include "editor/rtf/RtfReader.h"
 
+#include "core/Cp1250.h"
 #include "editor/rtf/RtfBuilder.h"
-#include "editor/rtf/RtfCodepages.h"
 
 #include <QStringDecoder>
 #include <QTextCursor>
@@ -45,10 +45,7 @@ void readPlainCp1250(const QByteArray &data, QTextCursor &cursor)
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes = bytes.first(nul); // the text ends at a NUL, as a C string does
-    QString text;
-    TextDecoder decoder;
-    decoder.decode(1250, bytes, text);
-    insertPlainText(std::move(text), cursor);
+    insertPlainText(cp1250::decode(bytes), cursor);
 }
 
 std::optional<QString> decodeUtf8Text(const QByteArray &data)

@@ -5,6 +5,7 @@
 // paragraph's tab stops as an implicitly shared list (a copy shares the
 // stops until a \tx in the new group changes them).
 
+#include "core/Units.h"
 #include "editor/rtf/RtfTabs.h"
 
 #include <QList>
@@ -48,12 +49,12 @@ struct CharState {
 };
 
 struct ParaState {
-    int firstIndent = 0;  // twips
-    int leftIndent = 0;
-    int rightIndent = 0;
-    int spaceBefore = 0;
-    int spaceAfter = 0;
-    int lineSpacing = 0;  // \sl: 0 single, > 0 at least, < 0 exactly
+    units::Twips firstIndent;
+    units::Twips leftIndent;
+    units::Twips rightIndent;
+    units::Twips spaceBefore;
+    units::Twips spaceAfter;
+    units::Twips lineSpacing; // \sl: 0 single, > 0 at least, < 0 exactly
     int listOverride = 0; // \ls
     int listLevel = 0;    // \ilvl
     int legacyNumbering = 0; // index of a \pn definition, 0 = none

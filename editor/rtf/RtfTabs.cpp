@@ -1,12 +1,15 @@
 #include "editor/rtf/RtfTabs.h"
 
-#include "editor/rtf/RtfUnits.h"
+#include "editor/rtf/RtfProperties.h"
 
 #include <QTextBlockFormat>
 
 #include <algorithm>
 
 namespace rtf {
+
+using units::Pixels;
+using units::Twips;
 
 namespace {
 
@@ -23,8 +26,8 @@ TabLeader leaderFromCode(QChar code)
 bool insertTabStop(QList<TabStop> &stops, const TabStop &stop)
 {
     auto at = std::lower_bound(stops.begin(), stops.end(), stop,
-                               [](const TabStop &a, const TabStop &b) { return a.twips < b.twips; });
-    for (; at != stops.end() && at->twips == stop.twips; ++at) {
+                               [](const TabStop &a, const TabStop &b) { return a.position < b.position; });
+    for (; at != stops.end() && at->position == stop.position; ++at) {
         if (at->bar == stop.bar) {
             *at = stop;
             return true;
@@ -36,14 +39,14 @@ bool insertTabStop(QList<TabStop> &stops, const TabStop &stop)
     return true;
 }
 
-void setTabStops(QTextBlockFormat &format, const QList<TabStop> &stops, int originTwips)
+void setTabStops(QTextBlockFormat &format, const QList<TabStop> &stops, Twips origin)
 {
     QList<QTextOption::Tab> tabs;
     QString leaders;
     QList<qreal> bars;
     bool anyLeader = false;
     for (const TabStop &stop : stops) {
-        const qreal position = twipsToPixels(stop.twips - originTwips);
+        const qreal position = toPixels(stop.position - origin).value();
         if (stop.bar) {
             bars.append(position);
             continue;
@@ -80,20 +83,20 @@ QList<TabLeader> tabLeaders(const QTextBlockFormat &format)
     return leaders;
 }
 
-QList<TabStop> tabStops(const QTextBlockFormat &format, int originTwips)
+QList<TabStop> tabStops(const QTextBlockFormat &format, Twips origin)
 {
     QList<TabStop> stops;
     const QList<QTextOption::Tab> tabs = format.tabPositions();
     const QList<TabLeader> leaders = tabLeaders(format);
     for (qsizetype i = 0; i < tabs.size(); ++i) {
         const QTextOption::Tab &tab = tabs.at(i);
-        stops.append(TabStop{pixelsToTwips(tab.position) + originTwips, tab.type, leaders.at(i), false});
+        stops.append(TabStop{toTwips(Pixels(tab.position)) + origin, tab.type, leaders.at(i), false});
     }
     const QList<qreal> bars = format.property(BarTabs).value<QList<qreal>>();
     for (const qreal position : bars)
-        stops.append(TabStop{pixelsToTwips(position) + originTwips, QTextOption::LeftTab, TabLeader::None, true});
+        stops.append(TabStop{toTwips(Pixels(position)) + origin, QTextOption::LeftTab, TabLeader::None, true});
     std::stable_sort(stops.begin(), stops.end(),
-                     [](const TabStop &a, const TabStop &b) { return a.twips < b.twips; });
+                     [](const TabStop &a, const TabStop &b) { return a.position < b.position; });
     return stops;
 }
 

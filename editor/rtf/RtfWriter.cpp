@@ -1,8 +1,9 @@
 #include "editor/rtf/RtfWriter.h"
 
+#include "core/Units.h"
 #include "editor/rtf/PageSetup.h"
+#include "editor/rtf/RtfProperties.h"
 #include "editor/rtf/RtfTabs.h"
-#include "editor/rtf/RtfUnits.h"
 #include "editor/rtf/RtfWriterOutput.h"
 
 #include <QBuffer>
@@ -25,6 +26,9 @@ namespace {
 constexpr int EastEuropeCharset = 238; // the dialect is CP1250
 constexpr int SymbolCharset = 2;
 constexpr int DefaultTableWidthTwips = 9000;
+
+// A QTextFormat length (document pixels) as RTF writes it: whole twips.
+int twipsOf(double pixels) { return toTwips(units::Pixels(pixels)).value(); }
 
 // What the RTF character state holds at a point of the output.
 struct RunState {
@@ -220,7 +224,7 @@ void Writer::writeTable(const QTextTable *table)
         if (c < widths.size()) {
             const QTextLength &len = widths.at(c);
             if (len.type() == QTextLength::FixedLength)
-                w = pixelsToTwips(len.rawValue());
+                w = twipsOf(len.rawValue());
             else if (len.type() == QTextLength::PercentageLength)
                 w = int(DefaultTableWidthTwips * len.rawValue() / 100.0);
         }
@@ -298,12 +302,12 @@ ParagraphState Writer::paraOf(const QTextBlock &block, bool inTable) const
     const QTextBlockFormat f = block.blockFormat();
     const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
     p.align = (a & Qt::AlignHCenter) ? 2 : (a & Qt::AlignJustify) ? 3 : (a & Qt::AlignRight) ? 1 : 0;
-    p.li = pixelsToTwips(f.leftMargin());
-    p.fi = pixelsToTwips(f.textIndent());
-    p.ri = pixelsToTwips(f.rightMargin());
-    p.sb = pixelsToTwips(f.topMargin());
-    p.sa = pixelsToTwips(f.bottomMargin());
-    p.tabs = tabStops(f, p.li + p.fi);
+    p.li = twipsOf(f.leftMargin());
+    p.fi = twipsOf(f.textIndent());
+    p.ri = twipsOf(f.rightMargin());
+    p.sb = twipsOf(f.topMargin());
+    p.sa = twipsOf(f.bottomMargin());
+    p.tabs = tabStops(f, units::Twips(p.li + p.fi));
     p.keepWithNext = f.boolProperty(KeepWithNext);
     if (const QTextList *list = block.textList()) {
         const QTextListFormat::Style s = list->format().style();
@@ -348,7 +352,7 @@ void Writer::writeTabs(const QList<TabStop> &tabs)
                                           "\\tlul", "\\tlth", "\\tleq"};
     for (const TabStop &t : tabs) {
         if (t.bar) {
-            m_out.word("\\tb", t.twips);
+            m_out.word("\\tb", t.position.value());
             continue;
         }
         if (t.type == QTextOption::RightTab) m_out.word("\\tqr");
@@ -356,7 +360,7 @@ void Writer::writeTabs(const QList<TabStop> &tabs)
         else if (t.type == QTextOption::DelimiterTab) m_out.word("\\tqdec");
         if (const char *leader = leaders[int(t.leader)])
             m_out.word(leader);
-        m_out.word("\\tx", t.twips);
+        m_out.word("\\tx", t.position.value());
     }
 }
 
@@ -509,8 +513,8 @@ void Writer::writeImage(const QTextImageFormat &format)
     m_out.word("\\pngblip");
     m_out.word("\\picw", image.width());
     m_out.word("\\pich", image.height());
-    m_out.word("\\picwgoal", pixelsToTwips(w));
-    m_out.word("\\pichgoal", pixelsToTwips(h));
+    m_out.word("\\picwgoal", twipsOf(w));
+    m_out.word("\\pichgoal", twipsOf(h));
     m_out.hex(png);
     m_out.raw("}");
 }

@@ -1,7 +1,6 @@
 #include "editor/rtf/RtfWriterOutput.h"
 
-#include <QHash>
-#include <QStringDecoder>
+#include "core/Cp1250.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,24 +9,6 @@ namespace rtf {
 
 namespace {
 
-// Upper half of CP1250, decoded once. ICU maps every byte, the five unused
-// ones included, so each byte value comes back as itself.
-const QHash<char16_t, unsigned char> &cp1250Table()
-{
-    static const QHash<char16_t, unsigned char> table = [] {
-        QHash<char16_t, unsigned char> t;
-        QStringDecoder decode("windows-1250");
-        for (int b = 0x80; b <= 0xFF; ++b) {
-            const char byte = char(b);
-            const QString s = decode.isValid() ? decode(QByteArrayView(&byte, 1)) : QString();
-            if (s.size() == 1 && s.at(0) != QChar::ReplacementCharacter)
-                t.insert(s.at(0).unicode(), (unsigned char)b);
-        }
-        return t;
-    }();
-    return table;
-}
-
 bool isWordChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
@@ -35,13 +16,6 @@ bool isWordChar(char c)
 }
 
 } // namespace
-
-unsigned char cp1250Byte(char16_t c)
-{
-    if (c < 0x80)
-        return (unsigned char)c;
-    return cp1250Table().value(c, 0);
-}
 
 void RtfOutput::token(const char *data, qsizetype size, bool startsWithText)
 {
@@ -117,7 +91,7 @@ void RtfOutput::textChar(char16_t c, bool cp1250)
         token(&b, 1, true);
         return;
     }
-    const unsigned char b = cp1250 ? cp1250Byte(c) : 0;
+    const uchar b = cp1250 ? cp1250::toByte(c) : 0;
     char buf[16];
     if (b) {
         const int n = std::snprintf(buf, sizeof buf, "\\'%02x", b);

@@ -39,8 +39,4 @@ private:
     bool m_afterWord = false; // the last token was a control word awaiting a delimiter
 };
 
-// The CP1250 byte for a character, or 0 when CP1250 has none
-// (ASCII characters map to themselves).
-unsigned char cp1250Byte(char16_t c);
-
 } // namespace rtf

@@ -1,7 +1,7 @@
 #include "editor/rtf/TabLeaderPainter.h"
 
 #include "editor/rtf/RtfTabs.h"
-#include "editor/rtf/RtfUnits.h"
+#include "editor/rtf/RtfProperties.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>

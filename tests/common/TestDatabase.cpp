@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <csignal>
@@ -74,17 +75,19 @@ int freeLoopbackPort()
     return port;
 }
 
-bool portAccepts(int port)
+bool portAccepts(const QString &address, int port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
+    addrinfo hints{};
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *list = nullptr;
+    if (::getaddrinfo(address.toLatin1().constData(), QByteArray::number(port).constData(), &hints, &list) != 0)
         return false;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(quint16(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
-    ::close(fd);
+    const int fd = ::socket(list->ai_family, SOCK_STREAM, 0);
+    const bool ok = fd >= 0 && ::connect(fd, list->ai_addr, list->ai_addrlen) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    ::freeaddrinfo(list);
     return ok;
 }
 
@@ -99,7 +102,7 @@ QString findIntlLibrary()
 
 } // namespace
 
-PrivateServer::PrivateServer() = default;
+PrivateServer::PrivateServer(const QString &bindAddress) : m_bindAddress(bindAddress) {}
 
 PrivateServer::~PrivateServer() { stop(); }
 
@@ -154,10 +157,10 @@ bool PrivateServer::setUp()
     QFile conf(dir + QStringLiteral("/firebird.conf"));
     if (!conf.open(QIODevice::WriteOnly))
         return false;
-    conf.write(QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\n"
+    conf.write(QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = %3\n"
                               "SecurityDatabase = %2/security3.fdb\nIpcName = folianto_test_%1\n")
                    .arg(m_port)
-                   .arg(dir)
+                   .arg(dir, m_bindAddress)
                    .toUtf8());
     conf.close();
     const QString security = dir + QStringLiteral("/security3.fdb");
@@ -190,7 +193,7 @@ bool PrivateServer::start()
     }
     const QDeadlineTimer deadline(15000);
     while (!deadline.hasExpired()) {
-        if (portAccepts(m_port))
+        if (portAccepts(m_bindAddress, m_port))
             return true;
         if (m_process->state() != QProcess::Running)
             break;

@@ -49,10 +49,11 @@ private:
 };
 
 // A Firebird server of the test's own: its configuration, security database
-// and lock folder in a temporary folder, listening on 127.0.0.1 only.
+// and lock folder in a temporary folder, listening on one loopback address
+// only (127.0.0.1, or ::1 for IPv6).
 class PrivateServer {
 public:
-    PrivateServer();
+    explicit PrivateServer(const QString &bindAddress = QStringLiteral("127.0.0.1"));
     ~PrivateServer();
     // Sets the folder up (first time only) and starts the server; false with
     // error() when it cannot.
@@ -76,6 +77,7 @@ private:
     bool runIsql(const QString &script);
 
     QTemporaryDir m_dir;
+    QString m_bindAddress;
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;
     bool m_ready = false;

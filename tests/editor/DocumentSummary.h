@@ -5,7 +5,7 @@
 // summaries, however their formats are split into fragments.
 
 #include "editor/rtf/RtfReader.h"
-#include "editor/rtf/RtfUnits.h"
+#include "editor/rtf/RtfProperties.h"
 #include "editor/rtf/RtfWriter.h"
 
 #include <QFont>

@@ -1,10 +1,15 @@
 // Reads every file of the RTF corpus (documents written by other programs) and
-// compares the plain-text export with the reference text kept beside it.
+// compares the plain-text export with the reference text kept beside it, and
+// what the reader makes of each file (the RTF our writer gives back and the
+// plain text) with the checksums recorded in data/rtf-corpus-output.txt, so a
+// change of the reader's structure that changes its output by one byte shows.
 // The corpus lives outside the project; FOLIANTO_RTF_CORPUS names its folder.
 
 #include "editor/rtf/PlainTextExport.h"
 #include "editor/rtf/RtfReader.h"
+#include "editor/rtf/RtfWriter.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -88,6 +93,31 @@ double similarity(const QString &a, const QString &b)
     return 0.0; // no corpus file is that large
 }
 
+QByteArray digest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16);
+}
+
+// The recorded output of each corpus file, by file name: the input's digest,
+// then the digests of the written RTF and of the plain text.
+struct Recorded {
+    QByteArray input, rtf, text;
+};
+
+QHash<QString, Recorded> recordedOutputs(const QString &path)
+{
+    QHash<QString, Recorded> recorded;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return recorded;
+    while (!file.atEnd()) {
+        const QList<QByteArray> fields = file.readLine().trimmed().split(' ');
+        if (fields.size() == 4 && !fields.at(0).startsWith('#'))
+            recorded.insert(QString::fromUtf8(fields.at(3)), {fields.at(0), fields.at(1), fields.at(2)});
+    }
+    return recorded;
+}
+
 } // namespace
 
 class TestRtfCorpus : public QObject {
@@ -97,12 +127,15 @@ private slots:
     void initTestCase();
     void corpus_data();
     void corpus();
+    void outputUnchanged_data();
+    void outputUnchanged();
     void numberedParagraphsLineUp();
     void cleanupTestCase();
 
 private:
     QDir m_dir;
     QList<QPair<QString, double>> m_table;
+    QByteArray m_newRecord; // the lines of data/rtf-corpus-output.txt as they come out now
 };
 
 void TestRtfCorpus::initTestCase()
@@ -153,6 +186,37 @@ void TestRtfCorpus::corpus()
     QVERIFY2(score >= floor, qPrintable(QStringLiteral("similarity %1 below %2").arg(score).arg(floor)));
 }
 
+void TestRtfCorpus::outputUnchanged_data()
+{
+    corpus_data();
+}
+
+// To record the output again after a change that means to change it, run
+// this test with FOLIANTO_RTF_RECORD set to a file name, look at what
+// changed, and put that file in the place of data/rtf-corpus-output.txt.
+void TestRtfCorpus::outputUnchanged()
+{
+    QFETCH(QString, file);
+    static const QHash<QString, Recorded> recorded = recordedOutputs(
+        qEnvironmentVariable("FOLIANTO_SOURCE_DIR") + QStringLiteral("/tests/editor/data/rtf-corpus-output.txt"));
+    QFile input(m_dir.filePath(file));
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    const QByteArray data = input.readAll();
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    rtf::readRtf(data, cursor);
+    const Recorded now{digest(data), digest(rtf::writeRtf(doc)), digest(rtf::toPlainText(doc).toUtf8())};
+    m_newRecord += now.input + ' ' + now.rtf + ' ' + now.text + ' ' + file.toUtf8() + '\n';
+
+    const auto it = recorded.constFind(file);
+    if (it == recorded.constEnd())
+        QSKIP("no recorded output for this file");
+    if (it->input != now.input)
+        QSKIP("the corpus file is not the one the output was recorded from");
+    QCOMPARE(now.rtf, it->rtf);
+    QCOMPARE(now.text, it->text);
+}
+
 // A word processor's numbered paragraphs: "1." hangs out of the paragraph,
 // a tab stop at the left indent takes the text to where its following lines
 // start.
@@ -185,6 +249,14 @@ void TestRtfCorpus::numberedParagraphsLineUp()
 
 void TestRtfCorpus::cleanupTestCase()
 {
+    const QString recordTo = qEnvironmentVariable("FOLIANTO_RTF_RECORD");
+    if (!recordTo.isEmpty()) {
+        QFile out(recordTo);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            out.write("# input, written RTF and plain text (first 16 hex digits of SHA-256), file\n");
+            out.write(m_newRecord);
+        }
+    }
     int good = 0, scored = 0;
     qInfo("%-60s %s", "file", "similarity");
     for (const auto &[file, score] : std::as_const(m_table)) {

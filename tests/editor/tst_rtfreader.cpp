@@ -5,7 +5,7 @@
 
 #include "editor/rtf/PlainTextExport.h"
 #include "editor/rtf/RtfReader.h"
-#include "editor/rtf/RtfUnits.h"
+#include "editor/rtf/RtfProperties.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "DocumentSummary.h"
 
-#include "editor/rtf/RtfUnits.h"
+#include "editor/rtf/RtfProperties.h"
 #include "editor/rtf/RtfWriter.h"
 
 #include <QImage>
@@ -21,6 +21,9 @@ Q_DECLARE_METATYPE(Build)
 
 namespace {
 
+// A length in twips as a QTextFormat keeps it: 15 twips to a document pixel.
+double px(int twips) { return twips / 15.0; }
+
 QTextCharFormat charFormat(const std::function<void(QTextCharFormat &)> &set)
 {
     QTextCharFormat f;
@@ -31,8 +34,8 @@ QTextCharFormat charFormat(const std::function<void(QTextCharFormat &)> &set)
 QTextBlockFormat hanging(int twips)
 {
     QTextBlockFormat f;
-    f.setLeftMargin(rtf::twipsToPixels(twips));
-    f.setTextIndent(rtf::twipsToPixels(-twips));
+    f.setLeftMargin(px(twips));
+    f.setTextIndent(px(-twips));
     return f;
 }
 
@@ -149,15 +152,15 @@ void TestRtfWriter::writesAndReadsBack_data()
     QTest::newRow("indents first, left, right")
         << Build([](QTextCursor &c) {
                QTextBlockFormat f = hanging(360);
-               f.setRightMargin(rtf::twipsToPixels(720));
+               f.setRightMargin(px(720));
                c.setBlockFormat(f);
                c.insertText(QStringLiteral("wiszący"));
                c.insertBlock();
                QTextBlockFormat g;
-               g.setLeftMargin(rtf::twipsToPixels(300));
-               g.setTextIndent(rtf::twipsToPixels(300)); // F = 30 pt, L = -15 pt
-               g.setTopMargin(rtf::twipsToPixels(120));
-               g.setBottomMargin(rtf::twipsToPixels(240));
+               g.setLeftMargin(px(300));
+               g.setTextIndent(px(300)); // F = 30 pt, L = -15 pt
+               g.setTopMargin(px(120));
+               g.setBottomMargin(px(240));
                c.setBlockFormat(g);
                c.insertText(QStringLiteral("wcięty"));
            })
@@ -165,12 +168,12 @@ void TestRtfWriter::writesAndReadsBack_data()
     QTest::newRow("tab stops, leaders and a bar tab in an indented paragraph")
         << Build([](QTextCursor &c) {
                QTextBlockFormat f;
-               f.setLeftMargin(rtf::twipsToPixels(720));
+               f.setLeftMargin(px(720));
                // Positions count from the first line's start, the left indent here.
-               f.setTabPositions({QTextOption::Tab(rtf::twipsToPixels(1440), QTextOption::CenterTab),
-                                  QTextOption::Tab(rtf::twipsToPixels(8352), QTextOption::RightTab)});
+               f.setTabPositions({QTextOption::Tab(px(1440), QTextOption::CenterTab),
+                                  QTextOption::Tab(px(8352), QTextOption::RightTab)});
                f.setProperty(rtf::TabLeaders, QStringLiteral("01"));
-               f.setProperty(rtf::BarTabs, QVariant::fromValue(QList<qreal>{rtf::twipsToPixels(3280)}));
+               f.setProperty(rtf::BarTabs, QVariant::fromValue(QList<qreal>{px(3280)}));
                c.setBlockFormat(f);
                c.insertText(QStringLiteral("\tŚrodek\t12"));
                c.insertBlock(QTextBlockFormat());

@@ -10,12 +10,13 @@
 #include "editor/RichEdit.h"
 #include "editor/Ruler.h"
 #include "editor/RulerMarker.h"
-#include "editor/rtf/RtfUnits.h"
 
 #include <QLabel>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -33,8 +34,8 @@ char *toString(const Twips &t)
 Twips twipsOf(const RichEdit &editor, int line)
 {
     const QTextBlockFormat f = editor.document()->findBlockByNumber(line).blockFormat();
-    return {rtf::pixelsToTwips(f.leftMargin() + f.textIndent()), rtf::pixelsToTwips(-f.textIndent()),
-            rtf::pixelsToTwips(f.rightMargin())};
+    const auto twips = [](double px) { return int(std::lround(px * 15)); }; // 15 twips a pixel
+    return {twips(f.leftMargin() + f.textIndent()), twips(-f.textIndent()), twips(f.rightMargin())};
 }
 
 } // namespace

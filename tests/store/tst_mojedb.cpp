@@ -534,7 +534,16 @@ void TestMojeDb::resolveServerAddress_data()
     QTest::newRow("host and path") << "localhost:/srv/db.fdb" << "127.0.0.1";
     QTest::newRow("host, port and path") << "localhost/3051:/srv/db.fdb" << "127.0.0.1";
     QTest::newRow("address") << "127.0.0.1:/srv/db.fdb" << "127.0.0.1";
+    QTest::newRow("IPv6 address and port") << "[::1]/3051:/srv/db.fdb" << "::1";
+    QTest::newRow("IPv6 address") << "[::1]:/srv/db.fdb" << "::1";
+    QTest::newRow("inet URL with port") << "inet://localhost:3051/db" << "127.0.0.1";
+    QTest::newRow("inet URL without host") << "inet:///srv/db.fdb" << "127.0.0.1";
+    QTest::newRow("inet4 URL") << "inet4://127.0.0.1/db" << "127.0.0.1";
+    QTest::newRow("inet6 URL") << "inet6://[::1]:3051/db" << "::1";
+    QTest::newRow("an IPv4 address asked over IPv6") << "inet6://127.0.0.1/db" << "";
     QTest::newRow("unknown host") << "no-such-host.invalid:/srv/db.fdb" << "";
+    QTest::newRow("unknown host in a URL") << "inet://no-such-host.invalid/db" << "";
+    QTest::newRow("nothing after the colon: a local name") << "localhost:" << "";
     QTest::newRow("missing local file") << "/nowhere/db.fdb" << "";
     QTest::newRow("empty") << "" << "";
 }

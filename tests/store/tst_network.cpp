@@ -4,6 +4,7 @@
 // is measured by bench/dead-peer.sh: it needs a network of its own.)
 
 #include "store/DeadPeer.h"
+#include "store/ServerName.h"
 #include "store/ServerProbe.h"
 
 #include <QElapsedTimer>
@@ -14,6 +15,8 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(fb::AddressFamily)
 
 namespace {
 
@@ -58,43 +61,100 @@ unsigned userTimeout(int fd)
 class TestNetwork : public QObject {
     Q_OBJECT
 private slots:
-    void serverOf_data();
-    void serverOf();
+    void serverName_data();
+    void serverName();
     void probe();
     void deadPeerTimingOnNewSocketsOnly();
 };
 
-void TestNetwork::serverOf_data()
+// Every form of a database name, as the database client here reads it
+// (checked against the client: it names the host it then fails to reach).
+void TestNetwork::serverName_data()
 {
+    using fb::AddressFamily;
     QTest::addColumn<QByteArray>("name");
-    QTest::addColumn<bool>("remote");
+    QTest::addColumn<bool>("onServer");
     QTest::addColumn<QByteArray>("host");
     QTest::addColumn<QByteArray>("service");
-    QTest::newRow("local path") << QByteArray("/srv/ksi\xC4\x99gowo\xC5\x9B\xC4\x87.fdb") << false << QByteArray() << QByteArray();
-    QTest::newRow("drive letter") << QByteArray("C:\\dane\\baza.fdb") << false << QByteArray() << QByteArray();
-    QTest::newRow("host") << QByteArray("serwer:/srv/baza.fdb") << true << QByteArray("serwer") << QByteArray();
+    QTest::addColumn<AddressFamily>("family");
+    QTest::addColumn<QByteArray>("path");
+    const auto any = AddressFamily::Any;
+    const QByteArray none;
+    QTest::newRow("host") << QByteArray("serwer:/srv/baza.fdb") << true << QByteArray("serwer") << none << any
+                          << QByteArray("/srv/baza.fdb");
     QTest::newRow("host and port") << QByteArray("serwer/3051:/srv/baza.fdb") << true << QByteArray("serwer")
-                                   << QByteArray("3051");
-    QTest::newRow("service name") << QByteArray("10.0.0.5/gds_db:baza") << true << QByteArray("10.0.0.5")
-                                  << QByteArray("gds_db");
+                                   << QByteArray("3051") << any << QByteArray("/srv/baza.fdb");
+    QTest::newRow("host and service") << QByteArray("10.0.0.5/gds_db:baza") << true << QByteArray("10.0.0.5")
+                                      << QByteArray("gds_db") << any << QByteArray("baza");
+    QTest::newRow("host and alias") << QByteArray("localhost:demo") << true << QByteArray("localhost") << none
+                                    << any << QByteArray("demo");
     QTest::newRow("IPv6 and port") << QByteArray("[::1]/3051:/srv/baza.fdb") << true << QByteArray("::1")
-                                   << QByteArray("3051");
-    QTest::newRow("inet URL") << QByteArray("inet://serwer:3051//srv/baza.fdb") << true << QByteArray("serwer")
-                              << QByteArray("3051");
+                                   << QByteArray("3051") << any << QByteArray("/srv/baza.fdb");
+    QTest::newRow("IPv6") << QByteArray("[::1]:/srv/baza.fdb") << true << QByteArray("::1") << none << any
+                          << QByteArray("/srv/baza.fdb");
+    QTest::newRow("IPv6, full address") << QByteArray("[fd00::2]/3050:/a.fdb") << true << QByteArray("fd00::2")
+                                        << QByteArray("3050") << any << QByteArray("/a.fdb");
+    QTest::newRow("inet URL with port") << QByteArray("inet://serwer:3051/baza") << true << QByteArray("serwer")
+                                        << QByteArray("3051") << any << QByteArray("baza");
+    QTest::newRow("inet URL, absolute path") << QByteArray("inet://serwer:3051//srv/baza.fdb") << true
+                                             << QByteArray("serwer") << QByteArray("3051") << any
+                                             << QByteArray("/srv/baza.fdb");
     QTest::newRow("inet URL without port") << QByteArray("inet://serwer/baza") << true << QByteArray("serwer")
-                                           << QByteArray();
-    QTest::newRow("another protocol") << QByteArray("xnet://baza") << false << QByteArray() << QByteArray();
+                                           << none << any << QByteArray("baza");
+    QTest::newRow("inet URL, IPv6 and port") << QByteArray("inet://[::1]:3051/baza") << true << QByteArray("::1")
+                                             << QByteArray("3051") << any << QByteArray("baza");
+    QTest::newRow("inet URL, IPv6") << QByteArray("inet://[::1]/baza") << true << QByteArray("::1") << none << any
+                                    << QByteArray("baza");
+    QTest::newRow("inet URL without host") << QByteArray("inet:///srv/baza.fdb") << true << QByteArray("localhost")
+                                           << none << any << QByteArray("/srv/baza.fdb");
+    QTest::newRow("inet URL, alias only") << QByteArray("inet://baza") << true << QByteArray("localhost") << none
+                                          << any << QByteArray("baza");
+    QTest::newRow("inet4") << QByteArray("inet4://serwer:3051/baza") << true << QByteArray("serwer")
+                           << QByteArray("3051") << AddressFamily::IPv4 << QByteArray("baza");
+    QTest::newRow("inet6") << QByteArray("inet6://[::1]/baza") << true << QByteArray("::1") << none
+                           << AddressFamily::IPv6 << QByteArray("baza");
+    QTest::newRow("inet6 with port") << QByteArray("inet6://serwer:3051//a.fdb") << true << QByteArray("serwer")
+                                     << QByteArray("3051") << AddressFamily::IPv6 << QByteArray("/a.fdb");
+    // The prefix is read as the client writes it, in small letters; the
+    // client here takes "INET" for a host.
+    QTest::newRow("INET in capitals") << QByteArray("INET://serwer/baza") << true << QByteArray("INET") << none
+                                      << any << QByteArray("//serwer/baza");
+    // Only the client's Windows build knows the local protocols and drive
+    // letters; here they name hosts, as the client then tries them.
+    QTest::newRow("xnet") << QByteArray("xnet://baza") << true << QByteArray("xnet") << none << any
+                          << QByteArray("//baza");
+    QTest::newRow("drive letter") << QByteArray("C:\\dane\\baza.fdb") << true << QByteArray("C") << none << any
+                                  << QByteArray("\\dane\\baza.fdb");
+    QTest::newRow("local path") << QByteArray("/srv/ksi\xC4\x99gowo\xC5\x9B\xC4\x87.fdb") << false << none << none
+                                << any << QByteArray("/srv/ksi\xC4\x99gowo\xC5\x9B\xC4\x87.fdb");
+    QTest::newRow("relative path") << QByteArray("dane/baza.fdb") << false << none << none << any
+                                   << QByteArray("dane/baza.fdb");
+    QTest::newRow("nothing after the colon") << QByteArray("serwer:") << false << none << none << any
+                                             << QByteArray("serwer:");
+    QTest::newRow("colon first") << QByteArray(":/srv/baza.fdb") << false << none << none << any
+                                 << QByteArray(":/srv/baza.fdb");
+    QTest::newRow("IPv6 alone") << QByteArray("[::1]") << false << none << none << any << QByteArray("[::1]");
+    QTest::newRow("inet URL without path") << QByteArray("inet://serwer/") << true << QByteArray("inet") << none
+                                           << any << QByteArray("//serwer/");
+    QTest::newRow("empty") << QByteArray() << false << none << none << any << QByteArray();
 }
 
-void TestNetwork::serverOf()
+void TestNetwork::serverName()
 {
     QFETCH(QByteArray, name);
-    QFETCH(bool, remote);
-    const std::optional<fb::ServerPort> server = fb::ServerOf(name);
-    QCOMPARE(server.has_value(), remote);
-    if (server) {
-        QTEST(server->host, "host");
-        QTEST(server->service, "service");
+    QFETCH(bool, onServer);
+    const fb::ServerName server = fb::ParseServerName(name);
+    QCOMPARE(server.onServer, onServer);
+    QTEST(server.host, "host");
+    QTEST(server.service, "service");
+    QTEST(server.family, "family");
+    QTEST(server.path, "path");
+    // The port check before connecting looks at the same server.
+    const std::optional<fb::ServerPort> port = fb::ServerOf(name);
+    QCOMPARE(port.has_value(), onServer);
+    if (port) {
+        QCOMPARE(port->host, server.host);
+        QCOMPARE(port->service, server.service);
     }
 }
 

@@ -58,6 +58,8 @@ private slots:
     void connectReadWrite();
     void failedConnections_data();
     void failedConnections();
+    void serverNameForms_data();
+    void serverNameForms();
     void polishLettersInTheServerPath();
     void stoppedServerFailsTheConnectInTime();
     void serverRestartIsReconnected();
@@ -65,6 +67,7 @@ private slots:
 private:
     QString connectionString() const { return m_server.connectionString(m_path); }
     PrivateServer m_server;
+    PrivateServer m_ipv6Server{QStringLiteral("::1")}; // started by the first test that needs it
     QTemporaryDir m_dir;
     QString m_path;
     std::unique_ptr<RecordingReporter> m_reporter;
@@ -91,7 +94,11 @@ void TestRemote::cleanup()
     m_reporter.reset();
 }
 
-void TestRemote::cleanupTestCase() { m_server.stop(); }
+void TestRemote::cleanupTestCase()
+{
+    m_server.stop();
+    m_ipv6Server.stop();
+}
 
 void TestRemote::connectReadWrite()
 {
@@ -125,6 +132,12 @@ void TestRemote::failedConnections_data()
     QTest::newRow("nobody listens") << "localhost/1:/tmp/x.fdb" << TestParameterText()
                                     << "serwer jest nieosiągalny: nie przyjmuje połączeń "
                                        "(wyłączony, zły port albo zapora sieciowa)";
+    QTest::newRow("unresolvable host in a URL") << "inet://no-such-host.invalid:3051//tmp/x.fdb"
+                                                << TestParameterText()
+                                                << "nie można odnaleźć serwera „no-such-host.invalid”";
+    QTest::newRow("nobody listens on IPv6") << "[::1]/1:/tmp/x.fdb" << TestParameterText()
+                                            << "serwer jest nieosiągalny: nie przyjmuje połączeń "
+                                               "(wyłączony, zły port albo zapora sieciowa)";
     QTest::newRow("held by the server, opened here") << "local" << TestParameterText()
                                                      << "baza jest otwarta przez inny program";
 }
@@ -162,6 +175,46 @@ void TestRemote::failedConnections()
     QVERIFY(!LastConnectionFailure().reason.contains("wrong"));
     QVERIFY(m_reporter->texts.isEmpty());
     QVERIFY(!QFile::exists(m_dir.filePath("missing.fdb")));
+}
+
+// The forms of a server's name the client reads connect, IPv6 addresses
+// included, to a server on 127.0.0.1 or on ::1 (%1 the port, %2 the path).
+void TestRemote::serverNameForms_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("ipv6");
+    QTest::newRow("host and port") << "localhost/%1:%2" << false;
+    QTest::newRow("address and port") << "127.0.0.1/%1:%2" << false;
+    QTest::newRow("inet URL") << "inet://localhost:%1/%2" << false;
+    QTest::newRow("inet4 URL") << "inet4://127.0.0.1:%1/%2" << false;
+    QTest::newRow("IPv6 address and port") << "[::1]/%1:%2" << true;
+    QTest::newRow("inet URL, IPv6 address") << "inet://[::1]:%1/%2" << true;
+    QTest::newRow("inet6 URL") << "inet6://[::1]:%1/%2" << true;
+}
+
+void TestRemote::serverNameForms()
+{
+    QFETCH(QString, form);
+    QFETCH(bool, ipv6);
+    CloseDatabase();
+    PrivateServer &server = ipv6 ? m_ipv6Server : m_server;
+    const QString path = ipv6 ? m_dir.filePath("ipv6.fdb") : m_path;
+    if (ipv6 && !m_ipv6Server.isRunning()) {
+        if (!m_ipv6Server.start())
+            QSKIP(qPrintable("no Firebird server on ::1 here: " + m_ipv6Server.error()));
+        CreateDatabaseFile(QStringLiteral("[::1]/%1:%2").arg(server.port()).arg(path), TestUser, TestPassword);
+    }
+    const QString name = form.arg(server.port()).arg(path);
+    QVERIFY2(ConnectDatabase(name, TestParameterText()), qPrintable(LastConnectionFailure().reason));
+    // The server saw the client come over the address family of the form.
+    QueryPtr q = OpenQuery("select trim(mon$remote_protocol) as protocol, trim(mon$remote_address) as address "
+                           "from mon$attachments where mon$attachment_id = current_connection");
+    QCOMPARE(q->fieldByName("protocol").asString(), ipv6 ? QStringLiteral("TCPv6") : QStringLiteral("TCPv4"));
+    QCOMPARE(q->fieldByName("address").asString().section(u'/', 0, 0), // the client's address/port
+             ipv6 ? QStringLiteral("::1") : QStringLiteral("127.0.0.1"));
+    q.reset();
+    QVERIFY(CommitIfActive());
+    QVERIFY(m_reporter->texts.isEmpty());
 }
 
 // The server finds "księgowość.fdb" under its UTF-8 name, also when a

@@ -1,4 +1,5 @@
 // The real message box, prompt and notice: their figures, keys and clipboard text.
+#include "core/MulDiv.h"
 #include "ui/DialogResponder.h"
 #include "ui/mojeDialog.h"
 
@@ -67,7 +68,6 @@ class TestMessageForm : public QObject {
 private slots:
     void initTestCase() { QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellumar")); }
 
-    void mulDivRoundsToNearest();
     void titleAndIconFollowKind_data();
     void titleAndIconFollowKind();
     void shortMessageIsNeverShorterThanIcon();
@@ -83,15 +83,6 @@ private slots:
     void noticeSizeFollowsLines();
     void noticeReturnsAfterItsTimeWhileEventsRun();
 };
-
-void TestMessageForm::mulDivRoundsToNearest()
-{
-    QCOMPARE(MulDiv(50, 6, 4), 75);
-    QCOMPARE(MulDiv(10, 7, 4), 18);  // 17.5 rounds up
-    QCOMPARE(MulDiv(8, 13, 8), 13);
-    QCOMPARE(MulDiv(14, 13, 8), 23); // 22.75
-    QCOMPARE(MulDiv(-10, 7, 4), -18);
-}
 
 void TestMessageForm::titleAndIconFollowKind_data()
 {

@@ -15,6 +15,7 @@
 #include "app/mojeInstal.h"
 #include "store/ConnectionSettings.h"
 #include "store/Failure.h"
+#include "store/ServerName.h"
 #include "store/mojeDB.h"
 #include "tools/tessaro-host/DemoDatabase.h"
 #include "tools/tessaro-host/HelpPdf.h"
@@ -139,9 +140,9 @@ QString findProgram()
 int launch(QApplication &app, const QString &user, const QString &database)
 {
     if (!database.isEmpty()) {
-        // A server's "host:/path" or "host/port:/path" goes in as written; a
-        // local file by its full path.
-        const bool onServer = database.contains(u':') && !QFileInfo::exists(database);
+        // A server's name ("host:/path", "inet://host/path" ...) goes in as
+        // written; a local file by its full path.
+        const bool onServer = fb::ParseServerName(database.toUtf8()).onServer && !QFileInfo::exists(database);
         mojeInstal::OpenHostSettings()->setValue(QLatin1String(ConnectionSettingsKeys::ServerName),
                                                  onServer ? database : QFileInfo(database).absoluteFilePath());
     }

@@ -1,9 +1,7 @@
 #pragma once
-// Conventions shared by the reader, the writer and the rich-text control.
-//
-// Lengths: QTextBlockFormat margins and indents are kept in document pixels
-// at 96 dots per inch (1 px = 15 twips, 20 twips = 1 point); character sizes
-// are QTextCharFormat point sizes.
+// Properties of Qt's text formats that the reader sets and the writer, the
+// editor and the leader painter read back. Lengths in a QTextBlockFormat are
+// document pixels (core/Units.h); character sizes are point sizes.
 
 #include <QTextFormat>
 
@@ -24,8 +22,5 @@ enum Property {
     // leave it alone at a page's foot.
     KeepWithNext = QTextFormat::UserProperty + 5,
 };
-
-constexpr double twipsToPixels(int twips) { return twips / 15.0; }
-constexpr int pixelsToTwips(double px) { return int(px * 15.0 + (px >= 0 ? 0.5 : -0.5)); }
 
 } // namespace rtf
