@@ -54,6 +54,9 @@ class PrivateServer {
 public:
     PrivateServer();
     ~PrivateServer();
+    // Whether the server, its isql and the engine's files are installed
+    // where the build found them.
+    static bool isAvailable();
     // Sets the folder up (first time only) and starts the server; false with
     // error() when it cannot.
     bool start();

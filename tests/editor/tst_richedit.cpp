@@ -158,12 +158,13 @@ void TestRichEdit::sizeAndHeight_data()
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("dpi");
     QTest::addColumn<int>("size");
-    QTest::newRow("16 px at 96 dpi") << 16 << 96 << 12;
-    QTest::newRow("character height -16") << -16 << 96 << 12;
-    QTest::newRow("-11 px rounds down") << -11 << 96 << 8;
-    QTest::newRow("19 px rounds up") << 19 << 96 << 14;
-    QTest::newRow("20 px at 120 dpi") << 20 << 120 << 12;
-    QTest::newRow("zero keeps the size") << 0 << 96 << 0;
+    QTest::addColumn<int>("back"); // the size in pixels again, rounded to the nearest
+    QTest::newRow("16 px at 96 dpi") << 16 << 96 << 12 << 16;
+    QTest::newRow("character height -16") << -16 << 96 << 12 << 16;
+    QTest::newRow("-11 px rounds down") << -11 << 96 << 8 << 11;  // 8.25 pt; 10.67 px
+    QTest::newRow("19 px rounds up") << 19 << 96 << 14 << 19;     // 14.25 pt; 18.67 px
+    QTest::newRow("20 px at 120 dpi") << 20 << 120 << 12 << 20;
+    QTest::newRow("zero keeps the size") << 0 << 96 << 0 << 0;
 }
 
 void TestRichEdit::sizeAndHeight()
@@ -171,11 +172,12 @@ void TestRichEdit::sizeAndHeight()
     QFETCH(int, height);
     QFETCH(int, dpi);
     QFETCH(int, size);
+    QFETCH(int, back);
     const QTextCharFormat f = heightModifier(height, dpi);
     QCOMPARE(int(f.fontPointSize()), size);
     QCOMPARE(f.hasProperty(QTextFormat::FontPointSize), size > 0);
     if (size > 0) // and back: points to pixels at the same dpi
-        QCOMPARE(charAttributes(f, QFont(), Qt::black, dpi).height, mulDiv(size, dpi, 72));
+        QCOMPARE(charAttributes(f, QFont(), Qt::black, dpi).height, back);
 }
 
 void TestRichEdit::characterAttributes()
@@ -193,7 +195,8 @@ void TestRichEdit::characterAttributes()
     QCOMPARE(a.charset, 238);
     QCOMPARE(a.color, QColor(255, 0, 0));
     QCOMPARE(a.size, 14);
-    QCOMPARE(a.height, mulDiv(14, edit.screenDpi(), 72));
+    QCOMPARE(edit.screenDpi(), 96); // the offscreen test screen
+    QCOMPARE(a.height, 19);         // 14 pt at 96 dpi: 18.67 px
     QCOMPARE(a.style, StyleBold | StyleStrikeOut);
     edit.setSize(0); // a size box at 0 does not make the text vanish
     QCOMPARE(edit.size(), 14);
@@ -232,7 +235,8 @@ void TestRichEdit::copyAndPasteFormat()
 
     // The holder's start value: height -11 after 8 points.
     edit.setCharAttributes({QStringLiteral("MS Sans Serif"), 1, Qt::black, 8, -11, 0});
-    QCOMPARE(edit.size(), mulDiv(11, 72, edit.screenDpi()));
+    QCOMPARE(edit.screenDpi(), 96);
+    QCOMPARE(edit.size(), 8); // 11 px at 96 dpi: 8.25 pt
 }
 
 void TestRichEdit::indents_data()

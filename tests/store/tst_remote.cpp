@@ -72,7 +72,7 @@ private:
 
 void TestRemote::initTestCase()
 {
-    if (!QFile::exists("/usr/sbin/firebird"))
+    if (!PrivateServer::isAvailable())
         QSKIP("the Firebird server is not installed");
     QVERIFY2(m_server.start(), qPrintable(m_server.error()));
     m_path = m_dir.filePath("remote.fdb");
