@@ -60,6 +60,7 @@ private slots:
     void failedConnections();
     void polishLettersInTheServerPath();
     void stoppedServerFailsTheConnectInTime();
+    void stoppedServerStatementTimesOut();
     void serverRestartIsReconnected();
 
 private:
@@ -209,6 +210,30 @@ void TestRemote::stoppedServerFailsTheConnectInTime()
     QVERIFY2(waited < 20000, qPrintable(QString::number(waited)));
     QCOMPARE(LastConnectionFailure().reason, QStringLiteral("serwer nie odpowiada"));
     QVERIFY(ConnectDatabase(connectionString(), TestParameterText()));
+}
+
+// Without a window (a tool, a benchmark) nobody can press "Przerwij": the
+// statement timeout alone ends the wait for a stopped server, and the
+// statement after it connects again.
+void TestRemote::stoppedServerStatementTimesOut()
+{
+    StoreLimits limits;
+    limits.statementTimeoutSeconds = 1;
+    SetStoreLimits(limits);
+    QVERIFY(ExecStatement("delete from KD_GRUPYWYC"));
+    QCOMPARE(OpenQuery(Sql::AllSnippetGroups)->recordCount(), 0); // connected, the transaction open
+    QVERIFY(m_server.suspend());
+    QueryPtr q = NewQuery();
+    const bool read = RunQuery(*q, Sql::AllSnippetGroups);
+    QVERIFY(m_server.resume());
+    SetStoreLimits(StoreLimits{});
+    QVERIFY(!read);
+    QCOMPARE(m_reporter->texts,
+             QStringList{QStringLiteral("Błąd:\rPołączenie z bazą zostało przerwane; następne polecenie połączy się "
+                                        "ponownie.\rSerwer nie odpowiedział w ciągu 1 s; przerwano czekanie.")});
+    QVERIFY(!IsTransactionActive());
+    QVERIFY(ExecStatement(Sql::InsertSnippetGroup, {"G1", "one"}));
+    QCOMPARE(OpenQuery(Sql::AllSnippetGroups)->recordCount(), 1);
 }
 
 void TestRemote::serverRestartIsReconnected()
