@@ -1,8 +1,9 @@
 #pragma once
 // A connection and its one transaction. The process-wide shared one
 // (instance()) carries every query of the user's commands and is used from
-// the user-interface thread only; work off that thread (the search index,
-// say) makes a private one of its own and uses it from one thread.
+// the user-interface thread only; over a server its client calls run on the
+// statement thread meanwhile (clientCalls). Work off that thread (the search
+// index, say) makes a private one of its own and uses it from one thread.
 
 #include "store/FbClient.h"
 #include "store/FailureReasons.h"

@@ -48,6 +48,7 @@ private slots:
     void stoppedServer_data();
     void stoppedServer();
     void nothingHalfDoneIsStored();
+    void stoppedCommitSaysItsOutcomeIsUnknown();
     void nothingElseRunsDuringTheWait();
     void connectingCanBeStopped();
     void realBoxNamesItsButtonAndStops_data();
@@ -167,6 +168,24 @@ void TestServerWait::nothingHalfDoneIsStored()
     QCOMPARE(shownAfterBox(), QStringList{QStringLiteral("Błąd:\r") + Lost + u'\r' + Stopped});
     QVERIFY(m_server.resume());
     QCOMPARE(groupCount(), 0);
+}
+
+// A commit the user stops waiting for may have reached the server before it
+// stopped: the message says that nobody can tell.
+void TestServerWait::stoppedCommitSaysItsOutcomeIsUnknown()
+{
+    m_dialogs.pressStop();
+    QVERIFY(!RunCommand([this] {
+        UnitOfWork work;
+        ChangeRows(QLatin1String(Sql::InsertSnippetGroup), {"G1", "Umowy"});
+        QVERIFY(m_server.suspend());
+        work.commit();
+    }));
+    QCOMPARE(shownAfterBox(), QStringList{QStringLiteral("Błąd:\r") + Lost + u'\r' + Stopped + u'\r'
+                                          + QStringLiteral("Nie wiadomo, czy serwer zdążył zapisać zmiany.")});
+    QVERIFY(!IsTransactionActive());
+    QVERIFY(m_server.resume());
+    QVERIFY(groupCount() <= 1);
 }
 
 // While a command waits, events are handled but nothing else may reach the
