@@ -25,6 +25,7 @@
 #include "snippets/SnippetLibrary.h"
 #include "snippets/SnippetListBox.h"
 #include "store/Failure.h"
+#include "store/ServerWait.h"
 #include "ui/FoliantoApplication.h"
 #include "ui/mojeDialog.h"
 
@@ -35,7 +36,14 @@
 #include <QLocale>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+// How often a host message or a close that came during a wait for the
+// server is tried again.
+constexpr int HostMessageRetryMs = 100;
+} // namespace
 
 TForm1::TForm1(const QStringList &arguments, messTes::HostChannel *channel, QWidget *parent)
     : QMainWindow(parent), m_arguments(arguments), m_channel(channel),
@@ -154,7 +162,7 @@ TForm1::StartResult TForm1::FormCreate()
     m_wheel = new WheelToArrows(this);
     qApp->installEventFilter(m_wheel);
     qApp->installEventFilter(new UserActivity(this)); // idle desks commit their reads
-    ConnectCommand(m_channel, &messTes::HostChannel::hostMessage, this, &TForm1::WndProc);
+    connect(m_channel, &messTes::HostChannel::hostMessage, this, &TForm1::onHostMessage);
     m_channel->listen();
 
     UserId = LaunchCheck::UserIdFromArguments(m_arguments);
@@ -216,6 +224,13 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    // A command waits for the server and holds its objects on the stack:
+    // the window closes once it has ended.
+    if (IsWaitingForServer()) {
+        event->ignore();
+        QTimer::singleShot(HostMessageRetryMs, this, &QWidget::close);
+        return;
+    }
     // The user's own close asks before edits go; the host's never asks.
     if (!m_closed && !m_hostClosing && m_schemas->documentChanged()
         && !AskYesNo(QString::fromUtf8(CloseQuestion))) {
@@ -240,6 +255,19 @@ void TForm1::FormClose()
         ReportCurrentException();
     }
     m_channel->NotifyHost(QLatin1String(messTes::HostNotifyMessage), messTes::StateClosing);
+}
+
+// A host message that comes while a command waits for the server is
+// handled once the wait is over, never dropped: closing or ending the
+// program now would pull the waiting command's objects from under it.
+void TForm1::onHostMessage(const QString &registeredName, quint32 wparam, quint32 lparam)
+{
+    if (IsWaitingForServer()) {
+        QTimer::singleShot(HostMessageRetryMs, this,
+                           [this, registeredName, wparam, lparam] { onHostMessage(registeredName, wparam, lparam); });
+        return;
+    }
+    RunCommand([&] { WndProc(registeredName, wparam, lparam); });
 }
 
 void TForm1::WndProc(const QString &registeredName, quint32, quint32 lparam)

@@ -79,6 +79,7 @@ protected:
 
 private slots:
     void WndProc(const QString &registeredName, quint32 wparam, quint32 lparam);
+    void onHostMessage(const QString &registeredName, quint32 wparam, quint32 lparam);
 
 private:
     void buildWindow();

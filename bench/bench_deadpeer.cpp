@@ -10,10 +10,15 @@
 //  3. the network comes back: the next statement connects again;
 //  4. the desk is idle while the server goes: how long the next statement
 //     then takes to fail (the keepalive probes have found out meanwhile, and
-//     connecting again gives up after the connect timeout).
+//     connecting again gives up after the connect timeout);
+//  5. a statement sent while the server is gone, with a statement timeout
+//     shorter than the keepalive's limit: the wait is ended at the timeout
+//     by aborting the attachment, and the next statement, once the network
+//     is back, connects again.
 // A server process that is alive but stopped (SIGSTOP) is not measured: its
-// system still acknowledges everything, so a statement sent to it waits
-// until it runs again, whatever the socket settings.
+// system still acknowledges everything, so no socket setting notices it;
+// there only the statement timeout (or the user's "Przerwij") ends the wait,
+// which tests/ui/tst_serverwait.cpp shows.
 
 #include "store/StoreLimits.h"
 #include "store/Tables.h"
@@ -86,6 +91,14 @@ int main(int argc, char **argv)
     timedRead("4. first statement after the idle time");
     network(true);
     timedRead("3. network back");
+
+    StoreLimits shortWait = CurrentStoreLimits();
+    shortWait.statementTimeoutSeconds = 10;
+    SetStoreLimits(shortWait);
+    network(false);
+    timedRead("5. statement sent while the server is gone, statement timeout 10 s");
+    network(true);
+    timedRead("5. network back");
 
     CloseDatabase();
     server.stop();

@@ -177,6 +177,8 @@ StoreLimits ReadStoreLimits()
     limits.connectTimeoutSeconds = int(NumberSetting(*settings, ConnectTimeout, 1, 3600, defaults.connectTimeoutSeconds));
     limits.lockTimeoutSeconds = int(NumberSetting(*settings, LockTimeout, 1, 3600, defaults.lockTimeoutSeconds));
     limits.idleCommitSeconds = int(NumberSetting(*settings, IdleCommit, 0, 86400, defaults.idleCommitSeconds));
+    limits.statementTimeoutSeconds =
+        int(NumberSetting(*settings, StatementTimeout, 1, 3600, defaults.statementTimeoutSeconds));
     return limits;
 }
 

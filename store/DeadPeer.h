@@ -7,7 +7,8 @@
 // change nothing (measured). So the client's sockets get a shorter timing.
 //
 // A server process that is alive but stopped still has its system
-// acknowledge everything; no socket setting notices that.
+// acknowledge everything; no socket setting notices that. The statement
+// timeout and the user's "Przerwij" bound that wait (StatementThread.h).
 
 #include <QList>
 #include <QtGlobal>

@@ -68,6 +68,9 @@ QString ExplainedText(const StoreError &error)
 
 QString ConnectionFailureReason(const StoreError &error)
 {
+    // A wait the user or the statement timeout ended says so itself.
+    if (error.hasCode(isc_cancelled))
+        return {};
     if (error.hasCode(isc_login))
         return QStringLiteral("nieprawidłowa nazwa użytkownika lub hasło bazy danych");
     if (hasAny(error, {isc_net_lookup_err, isc_host_unknown}))

@@ -265,9 +265,11 @@ void Query::run(bool select)
     const QByteArray text = toCp1250Strict(m_prepared);
     fb::Session &session = *m_session;
     m_affected = 0;
+    // Connecting and starting the transaction are steps of their own; the
+    // statement's calls then run where the session runs them.
+    IAttachment *att = session.attachment();
+    ITransaction *tra = session.transaction();
     session.guard([&] {
-        IAttachment *att = session.attachment();
-        ITransaction *tra = session.transaction();
         Status status;
         Ref<IStatement> stmt(att->prepare(&status, tra, unsigned(text.size()), text.constData(), 3,
                                           IStatement::PREPARE_PREFETCH_METADATA));

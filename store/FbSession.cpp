@@ -5,6 +5,10 @@
 #include "store/ServerProbe.h"
 #include "store/StoreLimits.h"
 
+#include <QScopeGuard>
+
+#include <mutex>
+
 namespace fb {
 
 namespace {
@@ -50,15 +54,24 @@ void checkServerAnswers(const ServerPort &server, int seconds)
 
 Session &Session::instance()
 {
-    static Session session;
+    static Session session(true);
     return session;
+}
+
+Session::Session(bool shared)
+{
+    // Only the user's commands wait with a window to keep alive; a private
+    // connection's thread may block as long as it takes.
+    if (shared)
+        m_statementThread = std::make_unique<StatementThread>();
 }
 
 std::unique_ptr<Session> Session::privateCopy()
 {
-    std::unique_ptr<Session> copy(new Session);
+    std::unique_ptr<Session> copy(new Session(false));
     copy->m_databaseName = instance().m_databaseName;
     copy->m_credentials = instance().m_credentials;
+    copy->m_server = instance().m_server;
     return copy;
 }
 
@@ -74,48 +87,125 @@ void Session::configure(const QByteArray &databaseName, const Credentials &crede
     release();
     m_databaseName = databaseName;
     m_credentials = credentials;
+    m_server = ServerOf(databaseName).has_value();
     ++m_serial;
+}
+
+void Session::onStatementThread(const std::function<void()> &job)
+{
+    // Held for the call, so that aborting it never meets an attachment the
+    // job has just detached and given back.
+    Firebird::IAttachment *attachment = m_attachment.get();
+    if (attachment)
+        attachment->addRef();
+    const auto drop = qScopeGuard([attachment] {
+        if (attachment)
+            attachment->release();
+    });
+    m_statementThread->run(job, [attachment] {
+        // Ends the blocked call at once, also when the server is stopped;
+        // the attachment is dead afterwards.
+        if (attachment) {
+            QuietStatus status;
+            attachment->cancelOperation(&status, fb_cancel_abort);
+        }
+    });
 }
 
 bool Session::checkConnected()
 {
     if (!m_attachment)
         return false;
-    QuietStatus status;
-    m_attachment->ping(&status);
-    if (status.failed())
+    bool alive = false;
+    guard([&] {
+        QuietStatus status;
+        m_attachment->ping(&status);
+        alive = !status.failed();
+    });
+    if (!alive)
         forget();
-    return bool(m_attachment);
+    return alive;
 }
+
+namespace {
+
+// Connects, from any thread: touches nothing of the session's.
+Firebird::IAttachment *attach(const QByteArray &name, const QByteArray &dpb, const std::optional<ServerPort> &server,
+                              const StoreLimits &limits)
+{
+    if (server)
+        checkServerAnswers(*server, limits.connectTimeoutSeconds);
+    // Only a server's connection travels over TCP; a local file has no
+    // socket to watch.
+    const QList<quint64> socketsBefore = server ? OpenTcpSockets() : QList<quint64>();
+    Firebird::IAttachment *attachment = call([&] {
+        Status status;
+        return provider()->attachDatabase(&status, name.constData(), unsigned(dpb.size()),
+                                          reinterpret_cast<const unsigned char *>(dpb.constData()));
+    });
+    if (server)
+        WatchForDeadPeer(socketsBefore, limits.deadPeerSeconds);
+    return attachment;
+}
+
+void detachQuietly(Firebird::IAttachment *attachment)
+{
+    QuietStatus status;
+    attachment->detach(&status);
+    if (status.failed())
+        attachment->release();
+}
+
+// A connection made on the statement thread that its caller may stop
+// waiting for: whichever of the two comes last gives back an attachment
+// nobody wants.
+struct PendingAttachment {
+    std::mutex mutex;
+    Firebird::IAttachment *attachment = nullptr;
+    bool abandoned = false;
+};
+
+} // namespace
 
 void Session::connect()
 {
     forget();
     if (m_databaseName.isEmpty())
         throw StoreError(QStringLiteral("Nie wskazano bazy danych."));
-    const StoreLimits &limits = CurrentStoreLimits();
+    const StoreLimits limits = CurrentStoreLimits();
     const std::optional<ServerPort> server = ServerOf(m_databaseName);
-    if (server)
-        checkServerAnswers(*server, limits.connectTimeoutSeconds);
     const QByteArray dpb = buildDpb(m_credentials, {.connectTimeoutSeconds = limits.connectTimeoutSeconds});
-    // Only a server's connection travels over TCP; a local file has no
-    // socket to watch.
-    const QList<quint64> socketsBefore = server ? OpenTcpSockets() : QList<quint64>();
     try {
-        call([&] {
-            Status status;
-            m_attachment.reset(provider()->attachDatabase(&status, m_databaseName.constData(), unsigned(dpb.size()),
-                                                          reinterpret_cast<const unsigned char *>(dpb.constData())));
-        });
+        if (m_statementThread && server) {
+            // Nothing to abort yet: a user who stops waiting leaves the
+            // attempt to end on its own.
+            auto pending = std::make_shared<PendingAttachment>();
+            m_statementThread->runDetachable(
+                [pending, name = m_databaseName, dpb, server, limits] {
+                    Firebird::IAttachment *made = attach(name, dpb, server, limits);
+                    std::lock_guard lock(pending->mutex);
+                    if (pending->abandoned)
+                        detachQuietly(made);
+                    else
+                        pending->attachment = made;
+                },
+                [pending] {
+                    std::lock_guard lock(pending->mutex);
+                    pending->abandoned = true;
+                    if (pending->attachment)
+                        detachQuietly(std::exchange(pending->attachment, nullptr));
+                });
+            m_attachment.reset(pending->attachment);
+        } else {
+            m_attachment.reset(attach(m_databaseName, dpb, server, limits));
+        }
     } catch (const StoreError &e) {
-        const QString reason = ConnectionFailureReason(e);
+        const QString reason = IsAbortedWait(e) ? QString() : ConnectionFailureReason(e);
         if (reason.isEmpty())
             throw;
         throw e.withText(reason.left(1).toUpper() + reason.mid(1) + u'.' + u'\r' + e.text());
     }
     ++m_serial;
-    if (server)
-        WatchForDeadPeer(socketsBefore, limits.deadPeerSeconds);
 }
 
 void Session::startTransaction()
@@ -138,28 +228,48 @@ void Session::commit()
 {
     if (!m_transaction)
         return;
-    guard([&] {
-        Status status;
-        m_transaction->commit(&status);
-        m_transaction.take(); // commit ended the object
-    });
+    try {
+        guard([&] {
+            Status status;
+            m_transaction->commit(&status);
+            m_transaction.take(); // commit ended the object
+        });
+    } catch (const StoreError &e) {
+        // The request may have reached the server before it stopped.
+        if (IsAbortedWait(e))
+            throw e.withText(e.text() + u'\r' + QStringLiteral("Nie wiadomo, czy serwer zdążył zapisać zmiany."));
+        throw;
+    }
 }
 
 void Session::rollback()
 {
     if (!m_transaction)
         return;
-    QuietStatus status;
-    m_transaction->rollback(&status);
-    if (!status.failed()) {
-        m_transaction.take(); // rollback ended the object
-        return;
-    }
-    // A dead connection took the transaction with it; a living one keeps it
-    // for a later commit or rollback, since a forgotten active transaction
-    // would stay open on the server until the program ends.
-    if (IsConnectionLost(toStoreError(&status)) || !checkConnected())
+    bool done = false;
+    bool lost = false;
+    try {
+        clientCalls([&] {
+            QuietStatus status;
+            m_transaction->rollback(&status);
+            if (!status.failed()) {
+                m_transaction.take(); // rollback ended the object
+                done = true;
+            } else {
+                lost = IsConnectionLost(toStoreError(&status));
+            }
+        });
+        if (done)
+            return;
+        // A dead connection took the transaction with it; a living one keeps
+        // it for a later commit or rollback, since a forgotten active
+        // transaction would stay open on the server until the program ends.
+        if (lost || !checkConnected())
+            forget();
+    } catch (const StoreError &) {
+        // The wait for the server was ended: the attachment is dead.
         forget();
+    }
 }
 
 Firebird::IAttachment *Session::attachment()
@@ -178,27 +288,37 @@ Firebird::ITransaction *Session::transaction()
 
 void Session::release()
 {
-    if (m_transaction) {
-        QuietStatus status;
-        m_transaction->commit(&status);
-        if (status.failed()) {
-            QuietStatus again;
-            m_transaction->rollback(&again);
-            if (again.failed())
-                m_transaction.reset();
-            else
-                m_transaction.take();
-        } else {
-            m_transaction.take();
-        }
-    }
-    if (m_attachment) {
-        QuietStatus status;
-        m_attachment->detach(&status);
-        if (status.failed())
-            m_attachment.reset();
-        else
-            m_attachment.take();
+    if (!m_transaction && !m_attachment)
+        return;
+    try {
+        clientCalls([&] {
+            if (m_transaction) {
+                QuietStatus status;
+                m_transaction->commit(&status);
+                if (status.failed()) {
+                    QuietStatus again;
+                    m_transaction->rollback(&again);
+                    if (again.failed())
+                        m_transaction.reset();
+                    else
+                        m_transaction.take();
+                } else {
+                    m_transaction.take();
+                }
+            }
+            if (m_attachment) {
+                QuietStatus status;
+                m_attachment->detach(&status);
+                if (status.failed())
+                    m_attachment.reset();
+                else
+                    m_attachment.take();
+            }
+        });
+    } catch (const StoreError &) {
+        // The server did not answer in time: what it holds of this
+        // connection it rolls back once it finds the connection gone.
+        forget();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "store/IdleCommit.h"
 
+#include "store/ServerWait.h"
 #include "store/StoreLimits.h"
 #include "store/UnitOfWork.h"
 #include "store/mojeDB.h"
@@ -43,10 +44,11 @@ void commitWhenIdle()
 {
     if (!IsTransactionActive())
         return;
-    // Inside a modal dialog (or the notice's wait) a command is half done,
-    // and what it does next, a rollback included, counts on its transaction:
-    // try again after another idle period.
-    if (QThread::currentThread()->loopLevel() > 1 || UnitOfWork::isOpen()) {
+    // Inside a modal dialog (or the notice's wait, or a wait for the
+    // server) a command is half done, and what it does next, a rollback
+    // included, counts on its transaction: try again after another idle
+    // period.
+    if (QThread::currentThread()->loopLevel() > 1 || UnitOfWork::isOpen() || IsWaitingForServer()) {
         start();
         return;
     }

@@ -16,6 +16,9 @@ struct StoreLimits {
     // How long without user input before an open shared transaction is
     // committed; 0 never.
     int idleCommitSeconds = 60;
+    // How long the window waits for a server's answer to one call (a
+    // statement, a commit, connecting) before the connection is abandoned.
+    int statementTimeoutSeconds = 60;
     // How long a server that has gone from the network (host down, cable
     // out) takes to be noticed: TCP keepalive probes while idle, and the
     // longest time sent data may stay unacknowledged.

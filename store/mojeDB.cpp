@@ -192,7 +192,15 @@ bool IsTransactionActive() { return Session::instance().isTransactionActive(); }
 bool EnsureTransaction()
 {
     Session &session = Session::instance();
-    if (!session.checkConnected()) {
+    bool connected = false;
+    try {
+        connected = session.checkConnected();
+    } catch (const StoreError &e) {
+        // The wait for the server's answer was ended: said like a failed read.
+        ReportFailure(ErrorText(e));
+        return false;
+    }
+    if (!connected) {
         try {
             session.connect();
         } catch (const StoreError &e) {

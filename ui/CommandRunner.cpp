@@ -1,6 +1,7 @@
 #include "ui/CommandRunner.h"
 
 #include "store/Failure.h"
+#include "store/ServerWait.h"
 #include "store/mojeDB.h"
 #include "ui/DialogResponder.h"
 
@@ -25,6 +26,14 @@ void showFailure(const QString &text)
 
 bool RunCommand(const std::function<void()> &command) noexcept
 {
+    // Events are handled while a command waits for the server (the window
+    // keeps painting), but user input is held back and the box that offers
+    // to stop waiting is modal; whatever else would start a command now (a
+    // timer, a queued call) must not run one in the middle of another.
+    if (IsWaitingForServer()) {
+        qWarning("A command was not started: another one waits for the database server.");
+        return false;
+    }
     try {
         command();
         return true;

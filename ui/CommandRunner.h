@@ -26,7 +26,9 @@
 #include <utility>
 
 // Runs command to its end; whatever it throws is reported here and goes no
-// further. Returns false when the command ended by an exception.
+// further. Returns false when the command ended by an exception, or did not
+// start because another command waits for the database server
+// (IsWaitingForServer).
 bool RunCommand(const std::function<void()> &command) noexcept;
 
 namespace commandrunner_detail {

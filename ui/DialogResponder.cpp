@@ -1,6 +1,7 @@
 #include "ui/DialogResponder.h"
 
 #include "store/Failure.h"
+#include "ui/ServerWaitBox.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ bool RealDialogResponder::queryText(const QString &caption, const QString &promp
 void RealDialogResponder::plainMessage(const QString &text) { RunPlainMessage(text); }
 
 void RealDialogResponder::exceptionMessage(const QString &text) { RunExceptionMessage(text); }
+
+WaitEnd RealDialogResponder::serverWait(ServerWait &wait) { return RunServerWaitBox(wait); }
 
 DialogResponder &dialogResponder() { return g_current ? *g_current : g_real; }
 

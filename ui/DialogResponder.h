@@ -3,6 +3,7 @@
 // uses the real dialogs; command tests install a ScriptedResponder, which
 // answers from a script and records what would have been shown.
 
+#include "store/ServerWait.h"
 #include "ui/mojeDialog.h"
 
 class DialogResponder {
@@ -17,6 +18,11 @@ public:
     virtual void plainMessage(const QString &text) = 0;
     // The error box for an exception that reached the event loop.
     virtual void exceptionMessage(const QString &text) = 0;
+    // The box shown while a call to the database server takes long (its
+    // text and button in ui/ServerWaitBox.h): returns once the call has
+    // ended (Answered), its deadline has passed (TimedOut) or the user
+    // pressed "Przerwij" (Interrupted).
+    virtual WaitEnd serverWait(ServerWait &wait) = 0;
 };
 
 // The real dialogs.
@@ -27,6 +33,7 @@ public:
     bool queryText(const QString &caption, const QString &prompt, QString &value, int maxLength) override;
     void plainMessage(const QString &text) override;
     void exceptionMessage(const QString &text) override;
+    WaitEnd serverWait(ServerWait &wait) override;
 };
 
 // The responder in force (the real one unless another is installed).

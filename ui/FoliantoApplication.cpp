@@ -3,6 +3,7 @@
 #include "store/Failure.h"
 #include "ui/BusyCursor.h"
 #include "ui/DialogResponder.h"
+#include "ui/ServerWaitBox.h"
 
 #include <QDebug>
 #include <exception>
@@ -10,8 +11,10 @@
 FoliantoApplication::FoliantoApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    // The data layer's busy pointer needs an application to show it on.
+    // The data layer's busy pointer and its waits for the server need an
+    // application to show them on.
     InstallBusyPointerHook();
+    InstallServerWaitHook();
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "ui/ScriptedResponder.h"
 
+#include "ui/ServerWaitBox.h"
+
 #include <QStringList>
 
 void ScriptedResponder::answer(int modalResult) { m_script.append(Answer{modalResult, std::nullopt, false}); }
@@ -21,6 +23,7 @@ void ScriptedResponder::clear()
     m_script.clear();
     m_shown.clear();
     m_unscripted = 0;
+    m_stops = 0;
 }
 
 // The next answer when it is of the asked sort; a missing or mismatched one
@@ -83,4 +86,16 @@ void ScriptedResponder::plainMessage(const QString &text)
 void ScriptedResponder::exceptionMessage(const QString &text)
 {
     m_shown.append(Shown{What::Exception, MessageKind::Error, ApplicationTitle(), text, MbOK, MrOk, {}});
+}
+
+WaitEnd ScriptedResponder::serverWait(ServerWait &wait)
+{
+    m_shown.append(Shown{What::ServerWait, MessageKind::Custom, ApplicationTitle(), QString::fromUtf8(ServerWaitText),
+                         MbAbort, MrNone, {}});
+    if (m_stops > 0) {
+        --m_stops;
+        m_shown.last().result = MrAbort;
+        return WaitEnd::Interrupted;
+    }
+    return WaitPatiently(wait);
 }

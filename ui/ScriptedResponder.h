@@ -12,6 +12,10 @@
 // A message with a single button needs no answer: it is answered with that
 // button. A question or prompt without a scripted answer is answered with its
 // cancel button (No, Cancel) and counted in unscripted().
+//
+// The box that waits for the server is recorded (What::ServerWait) and left
+// to wait until the call ends or times out, as by a user who never presses
+// "Przerwij"; pressStop() makes it press "Przerwij" the next time instead.
 
 #include "ui/DialogResponder.h"
 
@@ -20,14 +24,14 @@
 
 class ScriptedResponder : public DialogResponder {
 public:
-    enum class What { Message, Notice, Prompt, Plain, Exception };
+    enum class What { Message, Notice, Prompt, Plain, Exception, ServerWait };
     struct Shown {
         What what;
         MessageKind kind;  // for What::Message; Custom otherwise
         QString title;     // the window title (a prompt's caption; empty for a notice)
         QString text;      // the message, notice or prompt text
         MessageButtons buttons = 0;
-        int result = 0;    // the modal result given (1/2 for a prompt)
+        int result = 0;    // the modal result given (1/2 for a prompt; MrAbort: "Przerwij" pressed)
         QString value;     // for a prompt: the text as offered (the default)
     };
 
@@ -36,6 +40,8 @@ public:
     void answerNo() { answer(MrNo); }
     void answerText(const QString &text);
     void cancelText();
+    // The next box that waits for the server is ended with "Przerwij".
+    void pressStop() { ++m_stops; }
 
     const QList<Shown> &shown() const { return m_shown; }
     QStringList texts() const;              // the texts of everything shown, in order
@@ -48,6 +54,7 @@ public:
     bool queryText(const QString &caption, const QString &prompt, QString &value, int maxLength) override;
     void plainMessage(const QString &text) override;
     void exceptionMessage(const QString &text) override;
+    WaitEnd serverWait(ServerWait &wait) override;
 
 private:
     struct Answer {
@@ -60,4 +67,5 @@ private:
     QList<Answer> m_script;
     QList<Shown> m_shown;
     int m_unscripted = 0;
+    int m_stops = 0;
 };

@@ -24,15 +24,15 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
+
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
     void cleanupTestCase();
     void caption();
-    void menuItems_data();
-    void menuItems();
-    void menuOrder();
+    void menuBar();
     void radioPairs();
     void toolBarOrder();
     void toolBarControls();
@@ -69,94 +69,91 @@ void TestMainWindow::caption()
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Norvex     Vellumar   2.2.2.2"));
 }
 
-void TestMainWindow::menuItems_data()
+// The whole menu bar as the user sees it, with each item's designer name
+// (how pictures and tests name it): menus and sub-menus (">"), items in
+// order, separators ("-"), the radio items with their state ("(o)" chosen,
+// "( )" not).
+void TestMainWindow::menuBar()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("caption");
-    const char *const items[][2] = {
-        {"Zapamitajjakonowy2", "Zapamiętaj jako nowy"},
-        {"Utwrzautomatyczniezdokumentu1", "Utwórz automatycznie z dokumentu"},
-        {"Zmie1", "Zmień"}, {"Zmienazw1", "Zmień nazwę"}, {"Usu2", "Usuń"},
-        {"Usuwszystkie1", "Usuń wszystkie"},
-        {"Wstawwszystkiedoschematu1", "Wstaw wszystkie do schematu"},
-        {"Znajdwycinek1", "Znajdź wycinek"},
-        {"Wybierajwgschematw1", "Wybieraj wg schematów"}, {"Wybierajwggrup1", "Wybieraj wg grup"},
-        {"Nowa1", "Nowa"}, {"Zmienazw3", "Zmień nazwę"}, {"Usu3", "Usuń"},
-        {"Usuwycinekzgrupy1", "Odłącz wycinek z grupy"},
-        {"Zapamitajjakonowy1", "Zapamiętaj jako nowy"}, {"Zmie2", "Zapisz"},
-        {"Zmienazw2", "Zmień nazwę"}, {"Usu1", "Usuń"},
-        {"Wyczy1", "Wyczyść listę z wycinków"},
-        {"Znajdwycinekzeschematu1", "Znajdź wycinek ze schematu"},
-        {"WybierajzwszystkichSchem1", "Wybieraj z wszystkich "},
-        {"WybierajzgrupySchem1", "Wybieraj z grupy ..."},
-        {"Nowa2", "Nowa"}, {"Zmienazw4", "Zmień nazwę"}, {"Usu4", "Usuń"},
-        {"Przyczschematdogrupy1", "Przyłącz schemat do grupy ..."},
-        {"Odczschematodgrupy1", "Odłącz schemat od grupy"},
-        {"Kopiuj2", "Kopiuj"}, {"Pozwledytowa1", "Pozwól edytować"},
-        {"Zapiszjako1", "Zapisz jako ..."}, {"Drukuj1", "Drukuj ..."},
-        {"ZapiszjakoPDF1", "Zapisz jako PDF ..."},
-        {"Uprawnienia1", "Uprawnienia"}, {"Pomoc1", "Pomoc"}, {"OProgramie1", "O programie"},
+    const QStringList expected{
+        "Wycinki1 Wycinki >",
+        "  Zapamitajjakonowy2 Zapamiętaj jako nowy",
+        "  Utwrzautomatyczniezdokumentu1 Utwórz automatycznie z dokumentu",
+        "  Zmie1 Zmień",
+        "  Zmienazw1 Zmień nazwę",
+        "  Usu2 Usuń",
+        "  Usuwszystkie1 Usuń wszystkie",
+        "  -",
+        "  Wstawwszystkiedoschematu1 Wstaw wszystkie do schematu",
+        "  -",
+        "  Znajdwycinek1 Znajdź wycinek",
+        "  Wybierajwgschematw1 Wybieraj wg schematów (o)",
+        "  Wybierajwggrup1 Wybieraj wg grup ( )",
+        "  -",
+        "  Grupywycinkw1 Grupy wycinków >",
+        "    Nowa1 Nowa",
+        "    Zmienazw3 Zmień nazwę",
+        "    Usu3 Usuń",
+        "    -",
+        "    Usuwycinekzgrupy1 Odłącz wycinek z grupy",
+        "Schematy1 Schematy >",
+        "  Zapamitajjakonowy1 Zapamiętaj jako nowy",
+        "  Zmie2 Zapisz",
+        "  Zmienazw2 Zmień nazwę",
+        "  Usu1 Usuń",
+        "  -",
+        "  Wyczy1 Wyczyść listę z wycinków",
+        "  -",
+        "  Znajdwycinekzeschematu1 Znajdź wycinek ze schematu",
+        "  WybierajzwszystkichSchem1 Wybieraj z wszystkich  (o)", // the caption ends with a blank
+        "  WybierajzgrupySchem1 Wybieraj z grupy ... ( )",
+        "  -",
+        "  Grupyschematw1 Grupy schematów >",
+        "    Nowa2 Nowa",
+        "    Zmienazw4 Zmień nazwę",
+        "    Usu4 Usuń",
+        "    -",
+        "    Przyczschematdogrupy1 Przyłącz schemat do grupy ...",
+        "    Odczschematodgrupy1 Odłącz schemat od grupy",
+        "Dokument1 Dokument >",
+        "  Kopiuj2 Kopiuj",
+        "  Pozwledytowa1 Pozwól edytować",
+        "  Zapiszjako1 Zapisz jako ...",
+        "  -",
+        "  Drukuj1 Drukuj ...",
+        "  ZapiszjakoPDF1 Zapisz jako PDF ...",
+        "Info1 Info >",
+        "  Uprawnienia1 Uprawnienia",
+        "  Pomoc1 Pomoc",
+        "  -",
+        "  OProgramie1 O programie",
     };
-    for (const auto &item : items)
-        QTest::newRow(item[0]) << QString::fromUtf8(item[0]) << QString::fromUtf8(item[1]);
-}
-
-// Every item exists under its designer name with its caption, and stays
-// disabled until the room that owns its command switches it on.
-void TestMainWindow::menuItems()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, caption);
-    QStringList connected{"Wybierajwgschematw1", "Wybierajwggrup1", "Wstawwszystkiedoschematu1",
-                          "Wyczy1", "Kopiuj2", "Pozwledytowa1", "Uprawnienia1", "Pomoc1",
-                          "OProgramie1", "Zapiszjako1", "Drukuj1", "ZapiszjakoPDF1",
-                          // the snippet commands
-                          "Zapamitajjakonowy2", "Utwrzautomatyczniezdokumentu1", "Zmie1", "Zmienazw1",
-                          "Usu2", "Usuwszystkie1", "Znajdwycinek1", "Znajdwycinekzeschematu1"};
-    // Keeping templates: the schema commands and both kinds of groups.
-    connected << "Zapamitajjakonowy1" << "Zmie2" << "Zmienazw2" << "Usu1" << "WybierajzwszystkichSchem1"
-              << "WybierajzgrupySchem1" << "Nowa2" << "Zmienazw4" << "Usu4" << "Przyczschematdogrupy1"
-              << "Odczschematodgrupy1" << "Nowa1" << "Zmienazw3" << "Usu3" << "Usuwycinekzgrupy1";
-    QAction *action = Unit1::MenuItem(*m_form, name);
-    QVERIFY(action);
-    QCOMPARE(action->text(), caption);
-    QCOMPARE(action->isEnabled(), connected.contains(name));
-}
-
-// What the user sees, menu by menu ("-" a separator, ">" a sub-menu).
-void TestMainWindow::menuOrder()
-{
-    std::function<QStringList(QMenu *)> lines = [&](QMenu *menu) {
-        QStringList out;
-        for (QAction *a : menu->actions()) {
-            if (a->isSeparator())
-                out << QStringLiteral("-");
-            else if (a->menu())
-                out << QLatin1String("> ") + a->text() << lines(a->menu()) << QStringLiteral("<");
-            else
-                out << a->text();
+    QStringList shown;
+    QStringList disabled;
+    std::function<void(const QList<QAction *> &, const QString &)> walk = [&](const QList<QAction *> &actions,
+                                                                             const QString &indent) {
+        for (QAction *a : actions) {
+            if (a->isSeparator()) {
+                shown << indent + u'-';
+                continue;
+            }
+            QString line = indent + a->objectName() + u' ' + a->text();
+            if (a->menu())
+                line += QStringLiteral(" >");
+            else if (a->isCheckable())
+                line += a->isChecked() ? QStringLiteral(" (o)") : QStringLiteral(" ( )");
+            shown << line;
+            if (!a->isEnabled())
+                disabled << a->objectName();
+            if (a->menu())
+                walk(a->menu()->actions(), indent + QStringLiteral("  "));
         }
-        return out;
     };
-    QStringList top;
-    for (QAction *a : m_form->menuBar()->actions())
-        top << a->text();
-    QCOMPARE(top, (QStringList{"Wycinki", "Schematy", "Dokument", "Info"}));
-    const QList<QAction *> menus = m_form->menuBar()->actions();
-    QCOMPARE(lines(menus[0]->menu()).join(QLatin1Char('|')),
-             QStringLiteral("Zapamiętaj jako nowy|Utwórz automatycznie z dokumentu|Zmień|Zmień nazwę|"
-                            "Usuń|Usuń wszystkie|-|Wstaw wszystkie do schematu|-|Znajdź wycinek|"
-                            "Wybieraj wg schematów|Wybieraj wg grup|-|> Grupy wycinków|Nowa|"
-                            "Zmień nazwę|Usuń|-|Odłącz wycinek z grupy|<"));
-    QCOMPARE(lines(menus[1]->menu()).join(QLatin1Char('|')),
-             QStringLiteral("Zapamiętaj jako nowy|Zapisz|Zmień nazwę|Usuń|-|Wyczyść listę z wycinków|-|"
-                            "Znajdź wycinek ze schematu|Wybieraj z wszystkich |Wybieraj z grupy ...|-|"
-                            "> Grupy schematów|Nowa|Zmień nazwę|Usuń|-|Przyłącz schemat do grupy ...|"
-                            "Odłącz schemat od grupy|<"));
-    QCOMPARE(lines(menus[2]->menu()).join(QLatin1Char('|')),
-             QStringLiteral("Kopiuj|Pozwól edytować|Zapisz jako ...|-|Drukuj ...|Zapisz jako PDF ..."));
-    QCOMPARE(lines(menus[3]->menu()).join(QLatin1Char('|')),
-             QStringLiteral("Uprawnienia|Pomoc|-|O programie"));
+    walk(m_form->menuBar()->actions(), QString());
+    QCOMPARE(shown, expected);
+    // Every item's command is wired when the window is built; only the
+    // rights switch some off, later, at start.
+    QCOMPARE(disabled, QStringList());
 }
 
 void TestMainWindow::radioPairs()

@@ -115,16 +115,23 @@ std::unique_ptr<TForm1> TestStartUp::start(const QStringList &args, TForm1::Star
 
 QStringList TestStartUp::heard()
 {
-    // A round trip through the bus: whatever was sent before has arrived.
-    QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
-    QTest::qWait(100);
+    // A last message sent the program's way: the bus delivers one sender's
+    // messages in order, so once the listener has it, everything the
+    // program sent before has arrived too.
+    const QString last = QStringLiteral("end-of-messages");
+    if (!m_programChannel->send(last, 0, 0))
+        return {QStringLiteral("(the last message could not be sent)")};
+    const bool arrived = QTest::qWaitFor([&] {
+        return !m_heard->isEmpty() && m_heard->constLast().at(0).toString() == last;
+    });
     QStringList out;
     for (const QList<QVariant> &args : *m_heard)
         out << QStringLiteral("%1 %2 %3").arg(messageLabel(args[0].toString()))
                    .arg(args[1].toUInt()).arg(args[2].toUInt());
     m_heard->clear();
+    if (!arrived)
+        return out << QStringLiteral("(the last message never arrived)");
+    out.removeLast();
     return out;
 }
 
@@ -225,9 +232,12 @@ void TestStartUp::minimiseHoldsUntilRestore()
     // The user brings it back: it goes down again at once.
     form->showNormal();
     QTRY_VERIFY(form->isMinimized());
-    // Only the low byte counts: 0x0101 is another "minimise".
+    // Only the low byte counts: 0x0101 is another "minimise". The program's
+    // channel tells its listeners in the order they connected, the window
+    // first: once the spy has the message, the window has handled it.
+    QSignalSpy delivered(m_programChannel.get(), &HostChannel::hostMessage);
     QVERIFY(m_listener->send(QLatin1String(HostMinimizeMessage), 0, 0x0101));
-    QTest::qWait(100);
+    QTRY_COMPARE(delivered.count(), 1);
     QVERIFY(form->HostMinimized);
     QVERIFY(form->isMinimized());
 
@@ -236,7 +246,9 @@ void TestStartUp::minimiseHoldsUntilRestore()
     QVERIFY(!form->HostMinimized);
     form->showMinimized();
     form->showNormal();
-    QTest::qWait(100);
+    // A window held down by the host would now have a queued call to go
+    // down again: run whatever is queued for it.
+    QCoreApplication::sendPostedEvents(form.get(), QEvent::MetaCall);
     QVERIFY(!form->isMinimized());
 }
 

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <arpa/inet.h>
@@ -91,18 +90,22 @@ bool portAccepts(const QString &address, int port)
     return ok;
 }
 
-QString findIntlLibrary()
-{
-    for (const char *p : {"/usr/lib/x86_64-linux-gnu/firebird/3.0/intl/libfbintl.so",
-                          "/usr/lib/firebird/3.0/intl/libfbintl.so", "/opt/firebird/intl/libfbintl.so"})
-        if (QFile::exists(QString::fromLatin1(p)))
-            return QString::fromLatin1(p);
-    return {};
-}
+// The programs and files the build found (cmake/FindFirebird.cmake).
+QString built(const char *path) { return QString::fromUtf8(path); }
+const QString ServerProgram = built(FOLIANTO_FIREBIRD_SERVER);
+const QString IsqlProgram = built(FOLIANTO_FIREBIRD_ISQL);
+const QString EngineFolder = built(FOLIANTO_FIREBIRD_ROOT);
+const QString IntlLibrary = built(FOLIANTO_FIREBIRD_INTL);
 
 } // namespace
 
 PrivateServer::PrivateServer(const QString &bindAddress) : m_bindAddress(bindAddress) {}
+
+bool PrivateServer::isAvailable()
+{
+    return !ServerProgram.isEmpty() && QFile::exists(ServerProgram) && !IsqlProgram.isEmpty()
+           && QFile::exists(IntlLibrary) && QFile::exists(EngineFolder + QStringLiteral("/firebird.msg"));
+}
 
 PrivateServer::~PrivateServer() { stop(); }
 
@@ -124,10 +127,10 @@ bool PrivateServer::runIsql(const QString &script)
     env.insert(QStringLiteral("FIREBIRD_LOCK"), m_dir.filePath(QStringLiteral("lock")));
     isql.setProcessEnvironment(env);
     isql.setProcessChannelMode(QProcess::MergedChannels);
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QString::fromLatin1(TestUser),
-                                           QStringLiteral("-i"), file});
+    isql.start(IsqlProgram,
+               {QStringLiteral("-q"), QStringLiteral("-user"), QString::fromLatin1(TestUser), QStringLiteral("-i"), file});
     if (!isql.waitForFinished(60000) || isql.exitCode() != 0) {
-        m_error = QStringLiteral("isql-fb failed: ") + QString::fromLocal8Bit(isql.readAll());
+        m_error = IsqlProgram + QStringLiteral(" failed: ") + QString::fromLocal8Bit(isql.readAll());
         return false;
     }
     return true;
@@ -137,11 +140,8 @@ bool PrivateServer::setUp()
 {
     if (m_ready)
         return true;
-    const QString server = QStringLiteral("/usr/sbin/firebird");
-    const QString intl = findIntlLibrary();
-    if (!m_dir.isValid() || !QFile::exists(server) || intl.isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("isql-fb")).isEmpty()) {
-        m_error = QStringLiteral("the Firebird server, isql-fb or intl/libfbintl.so is not installed");
+    if (!m_dir.isValid() || !isAvailable()) {
+        m_error = QStringLiteral("the Firebird server, its isql or intl/libfbintl.so is not installed");
         return false;
     }
     m_port = freeLoopbackPort();
@@ -149,11 +149,10 @@ bool PrivateServer::setUp()
     QDir(dir).mkpath(QStringLiteral("lock"));
     QDir(dir).mkpath(QStringLiteral("intl"));
     // A copy, not a link: the engine refuses a linked character-set library.
-    QFile::copy(intl, dir + QStringLiteral("/intl/libfbintl.so"));
-    QFile::copy(QFileInfo(intl).path() + QStringLiteral("/fbintl.conf"), dir + QStringLiteral("/intl/fbintl.conf"));
+    QFile::copy(IntlLibrary, dir + QStringLiteral("/intl/libfbintl.so"));
+    QFile::copy(QFileInfo(IntlLibrary).path() + QStringLiteral("/fbintl.conf"), dir + QStringLiteral("/intl/fbintl.conf"));
     for (const char *name : {"firebird.msg", "plugins.conf", "databases.conf"})
-        QFile::copy(QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0/") + QString::fromLatin1(name),
-                    dir + u'/' + QString::fromLatin1(name));
+        QFile::copy(EngineFolder + u'/' + QString::fromLatin1(name), dir + u'/' + QString::fromLatin1(name));
     QFile conf(dir + QStringLiteral("/firebird.conf"));
     if (!conf.open(QIODevice::WriteOnly))
         return false;
@@ -186,9 +185,9 @@ bool PrivateServer::start()
     // Into a file: a pipe left open would keep the test runner waiting.
     m_process->setStandardOutputFile(m_dir.filePath(QStringLiteral("server.log")), QIODevice::Append);
     m_process->setStandardErrorFile(m_dir.filePath(QStringLiteral("server.log")), QIODevice::Append);
-    m_process->start(QStringLiteral("/usr/sbin/firebird"), {});
+    m_process->start(ServerProgram, {});
     if (!m_process->waitForStarted(10000)) {
-        m_error = QStringLiteral("cannot start /usr/sbin/firebird");
+        m_error = QStringLiteral("cannot start ") + ServerProgram;
         return false;
     }
     const QDeadlineTimer deadline(15000);

@@ -55,6 +55,9 @@ class PrivateServer {
 public:
     explicit PrivateServer(const QString &bindAddress = QStringLiteral("127.0.0.1"));
     ~PrivateServer();
+    // Whether the server, its isql and the engine's files are installed
+    // where the build found them.
+    static bool isAvailable();
     // Sets the folder up (first time only) and starts the server; false with
     // error() when it cannot.
     bool start();

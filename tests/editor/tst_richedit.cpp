@@ -158,11 +158,11 @@ void TestRichEdit::sizeAndHeight_data()
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("dpi");
     QTest::addColumn<int>("size");
-    QTest::addColumn<int>("back"); // the size's height at the same dpi
+    QTest::addColumn<int>("back"); // the size in pixels again, rounded to the nearest
     QTest::newRow("16 px at 96 dpi") << 16 << 96 << 12 << 16;
     QTest::newRow("character height -16") << -16 << 96 << 12 << 16;
-    QTest::newRow("-11 px rounds down") << -11 << 96 << 8 << 11;   // 8.25 pt; 8 pt is 10.67 px
-    QTest::newRow("19 px rounds up") << 19 << 96 << 14 << 19;      // 14.25 pt; 14 pt is 18.67 px
+    QTest::newRow("-11 px rounds down") << -11 << 96 << 8 << 11;  // 8.25 pt; 10.67 px
+    QTest::newRow("19 px rounds up") << 19 << 96 << 14 << 19;     // 14.25 pt; 18.67 px
     QTest::newRow("20 px at 120 dpi") << 20 << 120 << 12 << 20;
     QTest::newRow("zero keeps the size") << 0 << 96 << 0 << 0;
 }
@@ -195,8 +195,8 @@ void TestRichEdit::characterAttributes()
     QCOMPARE(a.charset, 238);
     QCOMPARE(a.color, QColor(255, 0, 0));
     QCOMPARE(a.size, 14);
-    QCOMPARE(edit.screenDpi(), 96); // the offscreen platform's
-    QCOMPARE(a.height, 19);         // 14 pt are 18.67 px at 96 dpi
+    QCOMPARE(edit.screenDpi(), 96); // the offscreen test screen
+    QCOMPARE(a.height, 19);         // 14 pt at 96 dpi: 18.67 px
     QCOMPARE(a.style, StyleBold | StyleStrikeOut);
     edit.setSize(0); // a size box at 0 does not make the text vanish
     QCOMPARE(edit.size(), 14);
@@ -235,7 +235,8 @@ void TestRichEdit::copyAndPasteFormat()
 
     // The holder's start value: height -11 after 8 points.
     edit.setCharAttributes({QStringLiteral("MS Sans Serif"), 1, Qt::black, 8, -11, 0});
-    QCOMPARE(edit.size(), 8); // 11 px are 8.25 pt at 96 dpi
+    QCOMPARE(edit.screenDpi(), 96);
+    QCOMPARE(edit.size(), 8); // 11 px at 96 dpi: 8.25 pt
 }
 
 void TestRichEdit::indents_data()

@@ -227,7 +227,8 @@ void TestRuler::leftMarkerCarriesFirstLine()
     // F = Trunc(51 / k) = 38; L stays 15.
     QCOMPARE(twipsOf(*m_editor, 0), (Twips{760, 300, 300}));
     moveTo(left, 72 + 4 - 10);
-    QCOMPARE(twipsOf(*m_editor, 0), (Twips{(41 * 3 / 4) * 20, 300, 300}));
+    // F = Trunc(41 / k) = 30.
+    QCOMPARE(twipsOf(*m_editor, 0), (Twips{600, 300, 300}));
     // Past the right end: the marker stops at W and L stays.
     moveTo(left, W() + 300);
     QCOMPARE(left->x(), W());
@@ -257,7 +258,8 @@ void TestRuler::leftMarkerAloneOnceFirstLineAtEdge()
     moveTo(left, 7 + 4 + 20);
     QCOMPARE(m_ruler->PoczAkap()->x(), 20);
     QCOMPARE(left->x(), 27);
-    QCOMPARE(twipsOf(*m_editor, 0), (Twips{(19 * 3 / 4) * 20, 80, 300}));
+    // F = Trunc(19 / k) = 14.
+    QCOMPARE(twipsOf(*m_editor, 0), (Twips{280, 80, 300}));
     moveTo(left, -100);
     QCOMPARE(left->x(), 0);
     QCOMPARE(twipsOf(*m_editor, 0), (Twips{0, 0, 300}));

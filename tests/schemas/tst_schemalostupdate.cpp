@@ -7,6 +7,8 @@
 #include "schemas/SchemaQueries.h"
 #include "schemas/SchemaSave.h"
 #include "store/FbClient.h"
+#include "store/FbQuery.h"
+#include "store/FbSession.h"
 #include "store/Tables.h"
 #include "tests/common/TestDatabase.h"
 #include "tests/schemas/LibraryRows.h"
@@ -17,6 +19,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <string>
@@ -144,7 +147,7 @@ private:
 
 void TestSchemaLostUpdate::initTestCase()
 {
-    if (!QFile::exists("/usr/sbin/firebird"))
+    if (!PrivateServer::isAvailable())
         QSKIP("the Firebird server is not installed");
     QVERIFY2(m_server.start(), qPrintable(m_server.error()));
 }
@@ -224,18 +227,45 @@ void TestSchemaLostUpdate::changedByAnotherClient()
 
 // The other client has changed the row and not yet committed: the save
 // waits for it instead of reading past it, then finds the change and asks.
+// The other client commits only once a look at the server's monitoring
+// tables shows our save's lock statement running, that is waiting for the
+// row: the wait is seen to happen, not assumed.
 void TestSchemaLostUpdate::rowHeldByAnotherClientIsWaitedFor()
 {
     loadAndChange();
     OtherClient other(connection());
     other.exec(OtherSave);
-    std::thread commitLater([&other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        other.commit();
+    std::atomic<bool> saveEnded = false;
+    bool sawTheWait = false;
+    QString monitorFailure;
+    std::thread commitOnceWaited([&] {
+        try {
+            const std::unique_ptr<fb::Session> monitor = fb::Session::privateCopy();
+            while (!saveEnded) {
+                Query look(*monitor);
+                look.setSql(QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE = 1 "
+                                           "and MON$ATTACHMENT_ID <> current_connection "
+                                           "and MON$SQL_TEXT containing 'with lock'"));
+                look.open();
+                const bool waiting = look.field(0).value().toLongLong() > 0;
+                monitor->commit(); // the next look sees the tables anew
+                if (waiting) {
+                    sawTheWait = true;
+                    other.commit();
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        } catch (const StoreError &e) {
+            monitorFailure = e.text();
+        }
     });
     m_dialogs.answerNo();
     m_bench->commands->ZmienSchematClick();
-    commitLater.join();
+    saveEnded = true;
+    commitOnceWaited.join();
+    QVERIFY2(monitorFailure.isEmpty(), qPrintable(monitorFailure));
+    QVERIFY(sawTheWait);
     QCOMPARE(m_dialogs.texts(),
              QStringList{QStringLiteral("Schemat Umowa najmu został zmieniony przez mwisniewska po wczytaniu. Zapisać mimo to?")});
     QVERIFY(SchemaRowByKey(S1).listIsNull);

@@ -440,7 +440,7 @@ void TestSnippetCommands::deleteAll()
 // why, nothing is listed, and the command ends normally.
 void TestSnippetCommands::connectionLostWhileStoring()
 {
-    if (!QFile::exists("/usr/sbin/firebird"))
+    if (!PrivateServer::isAvailable())
         QSKIP("the Firebird server is not installed");
     m_desk.reset();
     m_db.reset();

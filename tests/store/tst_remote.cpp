@@ -62,6 +62,7 @@ private slots:
     void serverNameForms();
     void polishLettersInTheServerPath();
     void stoppedServerFailsTheConnectInTime();
+    void stoppedServerStatementTimesOut();
     void serverRestartIsReconnected();
 
 private:
@@ -75,7 +76,7 @@ private:
 
 void TestRemote::initTestCase()
 {
-    if (!QFile::exists("/usr/sbin/firebird"))
+    if (!PrivateServer::isAvailable())
         QSKIP("the Firebird server is not installed");
     QVERIFY2(m_server.start(), qPrintable(m_server.error()));
     m_path = m_dir.filePath("remote.fdb");
@@ -262,6 +263,30 @@ void TestRemote::stoppedServerFailsTheConnectInTime()
     QVERIFY2(waited < 20000, qPrintable(QString::number(waited)));
     QCOMPARE(LastConnectionFailure().reason, QStringLiteral("serwer nie odpowiada"));
     QVERIFY(ConnectDatabase(connectionString(), TestParameterText()));
+}
+
+// Without a window (a tool, a benchmark) nobody can press "Przerwij": the
+// statement timeout alone ends the wait for a stopped server, and the
+// statement after it connects again.
+void TestRemote::stoppedServerStatementTimesOut()
+{
+    StoreLimits limits;
+    limits.statementTimeoutSeconds = 1;
+    SetStoreLimits(limits);
+    QVERIFY(ExecStatement("delete from KD_GRUPYWYC"));
+    QCOMPARE(OpenQuery(Sql::AllSnippetGroups)->recordCount(), 0); // connected, the transaction open
+    QVERIFY(m_server.suspend());
+    QueryPtr q = NewQuery();
+    const bool read = RunQuery(*q, Sql::AllSnippetGroups);
+    QVERIFY(m_server.resume());
+    SetStoreLimits(StoreLimits{});
+    QVERIFY(!read);
+    QCOMPARE(m_reporter->texts,
+             QStringList{QStringLiteral("Błąd:\rPołączenie z bazą zostało przerwane; następne polecenie połączy się "
+                                        "ponownie.\rSerwer nie odpowiedział w ciągu 1 s; przerwano czekanie.")});
+    QVERIFY(!IsTransactionActive());
+    QVERIFY(ExecStatement(Sql::InsertSnippetGroup, {"G1", "one"}));
+    QCOMPARE(OpenQuery(Sql::AllSnippetGroups)->recordCount(), 1);
 }
 
 void TestRemote::serverRestartIsReconnected()
