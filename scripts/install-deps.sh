@@ -20,6 +20,8 @@ packages=(
   qt6-translations-l10n
   # the Polish dictionary: spelling and the search's word forms
   libhunspell-dev hunspell-pl
+  # finding snippets by their text: the full-text index
+  libxapian-dev
   # tests: a saved RTF read by another reader, a PDF's text
   unrtf poppler-utils
   # toolbar pictures: the desktop icon theme and the SVG icon loader
