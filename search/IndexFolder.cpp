@@ -20,8 +20,10 @@ std::string path(const QString &folder) { return QFile::encodeName(folder).toStd
 void clearWayFor(const QString &folder)
 {
     const QFileInfo info(folder);
-    if (info.exists() && !info.isDir())
+    if (info.exists() && !info.isDir()) {
+        qWarning("search index: %s is not a folder; it is replaced by a new index", qPrintable(folder));
         QFile::remove(folder);
+    }
     QDir().mkpath(folder);
 }
 
