@@ -33,6 +33,7 @@ private slots:
     void menuItems_data();
     void menuItems();
     void menuOrder();
+    void searchItemHasItsShortcut();
     void radioPairs();
     void toolBarOrder();
     void toolBarControls();
@@ -80,6 +81,7 @@ void TestMainWindow::menuItems_data()
         {"Usuwszystkie1", "Usuń wszystkie"},
         {"Wstawwszystkiedoschematu1", "Wstaw wszystkie do schematu"},
         {"Znajdwycinek1", "Znajdź wycinek"},
+        {"Szukajwtreci1", "Szukaj w treści ..."},
         {"Wybierajwgschematw1", "Wybieraj wg schematów"}, {"Wybierajwggrup1", "Wybieraj wg grup"},
         {"Nowa1", "Nowa"}, {"Zmienazw3", "Zmień nazwę"}, {"Usu3", "Usuń"},
         {"Usuwycinekzgrupy1", "Odłącz wycinek z grupy"},
@@ -112,7 +114,8 @@ void TestMainWindow::menuItems()
                           "OProgramie1", "Zapiszjako1", "Drukuj1", "ZapiszjakoPDF1",
                           // the snippet commands
                           "Zapamitajjakonowy2", "Utwrzautomatyczniezdokumentu1", "Zmie1", "Zmienazw1",
-                          "Usu2", "Usuwszystkie1", "Znajdwycinek1", "Znajdwycinekzeschematu1"};
+                          "Usu2", "Usuwszystkie1", "Znajdwycinek1", "Znajdwycinekzeschematu1",
+                          "Szukajwtreci1"};
     // Keeping templates: the schema commands and both kinds of groups.
     connected << "Zapamitajjakonowy1" << "Zmie2" << "Zmienazw2" << "Usu1" << "WybierajzwszystkichSchem1"
               << "WybierajzgrupySchem1" << "Nowa2" << "Zmienazw4" << "Usu4" << "Przyczschematdogrupy1"
@@ -146,7 +149,7 @@ void TestMainWindow::menuOrder()
     QCOMPARE(lines(menus[0]->menu()).join(QLatin1Char('|')),
              QStringLiteral("Zapamiętaj jako nowy|Utwórz automatycznie z dokumentu|Zmień|Zmień nazwę|"
                             "Usuń|Usuń wszystkie|-|Wstaw wszystkie do schematu|-|Znajdź wycinek|"
-                            "Wybieraj wg schematów|Wybieraj wg grup|-|> Grupy wycinków|Nowa|"
+                            "Szukaj w treści ...|Wybieraj wg schematów|Wybieraj wg grup|-|> Grupy wycinków|Nowa|"
                             "Zmień nazwę|Usuń|-|Odłącz wycinek z grupy|<"));
     QCOMPARE(lines(menus[1]->menu()).join(QLatin1Char('|')),
              QStringLiteral("Zapamiętaj jako nowy|Zapisz|Zmień nazwę|Usuń|-|Wyczyść listę z wycinków|-|"
@@ -157,6 +160,16 @@ void TestMainWindow::menuOrder()
              QStringLiteral("Kopiuj|Pozwól edytować|Zapisz jako ...|-|Drukuj ...|Zapisz jako PDF ..."));
     QCOMPARE(lines(menus[3]->menu()).join(QLatin1Char('|')),
              QStringLiteral("Uprawnienia|Pomoc|-|O programie"));
+}
+
+void TestMainWindow::searchItemHasItsShortcut()
+{
+    QAction *item = Unit1::MenuItem(*m_form, QStringLiteral("Szukajwtreci1"));
+    QVERIFY(item);
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    QCOMPARE(m_form->menu().Szukajwtreci1, item);
+    // Opened on first use only.
+    QVERIFY(!m_form->contentSearch());
 }
 
 void TestMainWindow::radioPairs()
