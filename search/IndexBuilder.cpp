@@ -131,10 +131,6 @@ IndexBuilder::Outcome IndexBuilder::pass()
 {
     if (!m_writer && m_folder.openForWriting(m_writer) == IndexFolder::Opened::Busy)
         return Outcome::Busy;
-    if (!m_forms) {
-        PolishDictionary &dictionary = PolishDictionary::instance();
-        m_forms = std::make_unique<WordForms>(dictionary.available() ? &dictionary : nullptr);
-    }
     const SnippetCatalog catalog = ReadSnippetCatalog(m_session.get());
     const SnippetCatalog::Difference difference = catalog.since(HeldCatalog(*m_writer));
     for (const QString &key : difference.removed)
@@ -151,6 +147,12 @@ IndexBuilder::Outcome IndexBuilder::indexSnippets(const SnippetCatalog &catalog,
     int done = 0;
     m_lastCommit = now();
     emit progress(0, total);
+    // Only indexing needs the dictionary: a check that finds nothing new
+    // does not wait for it to load.
+    if (total > 0 && !m_forms) {
+        PolishDictionary &dictionary = PolishDictionary::instance();
+        m_forms = std::make_unique<WordForms>(dictionary.available() ? &dictionary : nullptr);
+    }
     qsizetype at = 0;
     while (at < keys.size()) {
         QStringList batch, toRead;

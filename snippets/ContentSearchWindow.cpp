@@ -147,15 +147,20 @@ void ContentSearchWindow::Szukajwtreci1Click()
     // Loading takes half a second: it starts now, on a thread of its own.
     PolishDictionary::instance().startLoading();
     const bool opening = !isVisible();
-    if (!m_index->isOpen())
-        m_index->open();
+    const bool first = !m_index->isOpen();
+    if (first)
+        m_index->open(); // its first check starts with it
     show();
     raise();
     activateWindow();
     EditSzukany->setFocus();
     EditSzukany->selectAll();
-    if (opening)
-        freshnessCheck();
+    if (opening) {
+        readPlaces();
+        if (!first)
+            m_index->refresh();
+        updateStatus();
+    }
 }
 
 void ContentSearchWindow::showEvent(QShowEvent *event)
@@ -168,13 +173,6 @@ void ContentSearchWindow::hideEvent(QHideEvent *event)
 {
     m_freshness->stop();
     QWidget::hideEvent(event);
-}
-
-void ContentSearchWindow::freshnessCheck()
-{
-    readPlaces();
-    m_index->refresh();
-    updateStatus();
 }
 
 void ContentSearchWindow::readPlaces()

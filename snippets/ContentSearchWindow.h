@@ -86,7 +86,6 @@ protected:
 
 private:
     void buildControls();
-    void freshnessCheck();
     void readPlaces();
     QString placeOf(const QString &schemaKey, const QString &groupKey) const;
     void showResults(const search::SearchResults &results);
