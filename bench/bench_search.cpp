@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -129,6 +131,8 @@ public:
         }
         return out.trimmed();
     }
+    // The word of that rank (0 the most frequent).
+    QString ranked(int rank) const { return m_words.at(std::min<qsizetype>(rank, m_words.size() - 1)); }
     QString word(QRandomGenerator &random) const
     {
         const double at = random.generateDouble() * m_cumulative.last();
@@ -163,8 +167,8 @@ void insertSchema(const QString &key, const QString &title)
 }
 
 // Fills the library; returns the UTF-8 size of its plain text (titles and
-// texts as the index reads them).
-qint64 fillLibrary(bool varied, QStringList &keys)
+// texts as the index reads them). queries: what to ask of it.
+qint64 fillLibrary(bool varied, QStringList &keys, QStringList &queries)
 {
     VariedText words;
     if (varied && words.isEmpty()) {
@@ -184,7 +188,10 @@ qint64 fillLibrary(bool varied, QStringList &keys)
         QByteArray rtf;
         if (varied) {
             title = words.word(random) + u' ' + words.word(random);
-            rtf = rtfOfText(title, words.text(random, 2800));
+            const QString text = words.text(random, 2800);
+            rtf = rtfOfText(title, text);
+            if (n == 0) // two words side by side in a snippet
+                queries << u'"' + text.section(u' ', 3, 4) + u'"';
         } else {
             rtf = SampleSnippetRtf(n, n % 3 == 0);
         }
@@ -195,6 +202,17 @@ qint64 fillLibrary(bool varied, QStringList &keys)
             CommitIfActive();
     }
     CommitIfActive();
+    if (varied) {
+        // Words of every frequency: the most frequent, frequent, rare.
+        queries << words.ranked(0) << words.ranked(3) + u' ' + words.ranked(40)
+                << words.ranked(1) + u' ' + words.ranked(15) + u' ' + words.ranked(300) << words.ranked(2000)
+                << words.ranked(9).left(4) + u'*' << words.ranked(0) + QStringLiteral(" -") + words.ranked(1);
+    } else {
+        for (const char *text : {"umowy", "przedmiot umowy", "strony zgodnie oświadczają",
+                                 "\"przydatnym do umówionego\"", "zastrz*", "postanowienie 4711", "kaucja",
+                                 "pismo -umowa", "zastrzeżenia zgłoszone", "stan", "\"na piśmie\""})
+            queries << QString::fromUtf8(text);
+    }
     return plainBytes;
 }
 
@@ -209,12 +227,21 @@ qint64 folderBytes(const QString &folder)
     return bytes;
 }
 
+// Runs the event loop (sleeping between events, as the program does) until
+// done says so.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 600000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(2);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
     return done();
 }
 
@@ -226,40 +253,65 @@ struct Desk {
     ContentSearchWindow *window = new ContentSearchWindow(library, {}, &host);
 };
 
+// The processor time of this thread: the machine is shared, and the wall
+// clock also counts the time other processes had the processor.
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+qint64 processCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+qint64 lastAnswerCpu = 0;
+
 // One answer of the window: the search, its rows and the preview.
 qint64 answer(ContentSearchWindow &window, const QString &text)
 {
     QElapsedTimer clock;
     clock.start();
+    const qint64 cpu = threadCpuNs();
     window.EditSzukany->setText(text);
     window.SzukajClick();
+    lastAnswerCpu = threadCpuNs() - cpu;
     return clock.nsecsElapsed();
 }
 
 struct Figures {
-    double median = 0, worst = 0;
+    double median = 0, worst = 0, cpuMedian = 0;
 };
 
 Figures repeat(const std::function<qint64()> &run, int times = 20)
 {
-    QList<double> all;
-    for (int i = 0; i < times; ++i)
+    QList<double> all, cpu;
+    for (int i = 0; i < times; ++i) {
+        const qint64 before = threadCpuNs();
         all << ms(run());
+        cpu << ms(threadCpuNs() - before);
+    }
     std::sort(all.begin(), all.end());
-    return {all.at(all.size() / 2), all.last()};
+    std::sort(cpu.begin(), cpu.end());
+    return {all.at(all.size() / 2), all.last(), cpu.at(cpu.size() / 2)};
 }
 
-void buildInTheBackground(Desk &desk)
+void buildInTheBackground(Desk &desk, const QString &indexFolder, qint64 plainBytes)
 {
     ContentSearchWindow &window = *desk.window;
     QElapsedTimer clock;
     clock.start();
+    const qint64 cpuBefore = processCpuNs();
     window.Szukajwtreci1Click();
 
     // The event loop's lateness, and the window answering meanwhile.
     QElapsedTimer tick;
     tick.start();
-    qint64 worstLate = 0, worstAnswer = 0;
+    qint64 worstLate = 0, worstAnswer = 0, worstAnswerCpu = 0;
     int answers = 0, partial = 0;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
@@ -274,32 +326,37 @@ void buildInTheBackground(Desk &desk)
         if (!PolishDictionary::instance().ready())
             return;
         worstAnswer = std::max(worstAnswer, answer(window, queries.at(answers % queries.size())));
+        worstAnswerCpu = std::max(worstAnswerCpu, lastAnswerCpu);
         ++answers;
         partial += window.LabelStan->text().contains(QStringLiteral("niepełne")) ? 1 : 0;
         tick.restart(); // the answer's own time is counted apart
     });
     asker.start(250);
+    int builtCount = 0;
+    QObject::connect(&window.index(), &search::SearchIndex::stateChanged, &window,
+                     [&] { builtCount = std::max(builtCount, window.index().state().total); });
     // The first pass builds everything; the window's answers go on meanwhile.
     waitUntil([&] { return !window.index().state().building; });
     const qint64 built = clock.elapsed();
+    const qint64 cpu = processCpuNs() - cpuBefore;
     probe.stop();
     asker.stop();
-    std::printf("full build in the background: %.2f s (%d snippets)\n", built / 1000.0,
-                window.index().state().done);
+    std::printf("full build in the background: %.2f s (%d snippets), processor time of the whole process %.2f s\n",
+                built / 1000.0, builtCount, cpu / 1e9);
+    const qint64 bytes = folderBytes(indexFolder);
+    std::printf("  index on disk after the build: %.1f MB, %.0f%% of the plain text\n", bytes / 1e6,
+                100.0 * double(bytes) / double(plainBytes));
     std::printf("  meanwhile: event loop late by at most %.1f ms; %d answers of the window "
-                "(%d marked partial), the slowest %.1f ms\n",
-                ms(worstLate), answers, partial, ms(worstAnswer));
+                "(%d marked partial), the slowest %.1f ms (the most processor time %.1f ms)\n",
+                ms(worstLate), answers, partial, ms(worstAnswer), ms(worstAnswerCpu));
 }
 
-void queries(Desk &desk)
+void queries(Desk &desk, const QStringList &texts)
 {
     ContentSearchWindow &window = *desk.window;
     search::SearchIndex &index = window.index();
-    std::printf("queries, first 50 results (median / worst of 20, ms):\n");
-    for (const char *text : {"umowy", "przedmiot umowy", "strony zgodnie oświadczają", "\"przydatnym do umówionego\"",
-                             "zastrz*", "postanowienie 4711", "kaucja", "pismo -umowa", "zastrzeżenia zgłoszone",
-                             "stan", "praca wynagrodzenie", "\"na piśmie\""}) {
-        const QString q = QString::fromUtf8(text);
+    std::printf("queries, first 50 results (wall clock median / worst of 20, and the median processor time, ms):\n");
+    for (const QString &q : texts) {
         int found = 0;
         const Figures alone = repeat([&] {
             QElapsedTimer clock;
@@ -308,8 +365,9 @@ void queries(Desk &desk)
             return clock.nsecsElapsed();
         });
         const Figures whole = repeat([&] { return answer(window, q); });
-        std::printf("  %-32s %2d found   index %6.2f / %6.2f   window %6.2f / %6.2f\n", text, found, alone.median,
-                    alone.worst, whole.median, whole.worst);
+        std::printf("  %-32s %2d found   index %6.2f / %6.2f (cpu %5.2f)   window %6.2f / %6.2f (cpu %5.2f)\n",
+                    qPrintable(q), found, alone.median, alone.worst, alone.cpuMedian, whole.median, whole.worst,
+                    whole.cpuMedian);
     }
 }
 
@@ -319,11 +377,13 @@ void opening(const QStringList &keys)
         Desk desk;
         QElapsedTimer clock;
         clock.start();
+        const qint64 cpu = processCpuNs();
         desk.window->Szukajwtreci1Click();
         const qint64 shown = clock.nsecsElapsed();
         waitUntil([&] { return !desk.window->index().state().building; });
-        std::printf("opening the window on an up-to-date index: shown %.1f ms, freshness check done %.1f ms\n",
-                    ms(shown), ms(clock.nsecsElapsed()));
+        std::printf("opening the window on an up-to-date index: shown %.1f ms, freshness check done %.1f ms "
+                    "(processor time %.1f ms)\n",
+                    ms(shown), ms(clock.nsecsElapsed()), ms(processCpuNs() - cpu));
     }
     // 100 snippets changed behind the program's back.
     for (int i = 0; i < 100; ++i)
@@ -381,22 +441,23 @@ int main(int argc, char **argv)
     std::printf("== %s library, %d snippets\n", varied ? "varied" : "bench_startup's", SnippetCount);
     QElapsedTimer clock;
     clock.start();
-    QStringList keys;
-    const qint64 plainBytes = fillLibrary(varied, keys);
+    QStringList keys, queryTexts;
+    const qint64 plainBytes = fillLibrary(varied, keys, queryTexts);
     if (plainBytes < 0)
         return 1;
     std::printf("library made in %.1f s; its plain text: %.1f MB\n", clock.elapsed() / 1000.0, plainBytes / 1e6);
 
+    const QString indexFolder = cache.filePath(QStringLiteral("Norvex/Folianto/index"));
     {
         Desk desk;
-        buildInTheBackground(desk);
-        queries(desk);
+        buildInTheBackground(desk, indexFolder, plainBytes);
+        queries(desk, queryTexts);
     }
     opening(keys);
-    const qint64 indexBytes = folderBytes(cache.filePath(QStringLiteral("Norvex/Folianto/index")));
-    std::printf("index on disk: %.1f MB, %.0f%% of the plain text\n", indexBytes / 1e6,
+    const qint64 indexBytes = folderBytes(indexFolder);
+    std::printf("index on disk after the 100 changes: %.1f MB, %.0f%% of the plain text\n", indexBytes / 1e6,
                 100.0 * double(indexBytes) / double(plainBytes));
-    for (const QFileInfo &folder : QDir(cache.filePath(QStringLiteral("Norvex/Folianto/index"))).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QFileInfo &folder : QDir(indexFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
         printTables(folder.filePath());
     if (!dialogs.texts().isEmpty())
         std::printf("messages shown: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));

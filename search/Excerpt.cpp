@@ -2,24 +2,36 @@
 
 #include "search/MatchTerms.h"
 
+#include <algorithm>
+
 namespace search {
 
 namespace {
 
-// Line ends and runs of blanks as single blanks: a row has one line.
-QString oneLine(const QString &text)
+bool isBlank(QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; }
+
+// The text on one line (line ends and runs of blanks as single blanks),
+// with the hits moved to their places there.
+QString oneLine(const QString &text, QList<WordSpan> &hits)
 {
     QString out;
     out.reserve(text.size());
+    qsizetype next = 0; // the first hit not yet placed
     bool blank = false;
-    for (const QChar c : text) {
-        if (c.isSpace() || c.category() == QChar::Other_Control) {
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (isBlank(c)) {
             blank = !out.isEmpty();
             continue;
         }
         if (blank)
             out += u' ';
         blank = false;
+        // A hit is a word: it starts on a character that is kept.
+        while (next < hits.size() && hits.at(next).start < at)
+            ++next;
+        if (next < hits.size() && hits.at(next).start == at)
+            hits[next++].start = out.size();
         out += c;
     }
     return out;
@@ -31,7 +43,8 @@ qsizetype bestWindow(const QList<WordSpan> &hits, int length)
     qsizetype best = 0, bestCount = 0, last = 0;
     for (qsizetype first = 0; first < hits.size(); ++first) {
         last = std::max(last, first);
-        while (last + 1 < hits.size() && hits.at(last + 1).start + hits.at(last + 1).length - hits.at(first).start <= length)
+        while (last + 1 < hits.size()
+               && hits.at(last + 1).start + hits.at(last + 1).length - hits.at(first).start <= length)
             ++last;
         if (last - first + 1 > bestCount) {
             bestCount = last - first + 1;
@@ -62,10 +75,11 @@ QList<WordSpan> FindHits(QStringView text, const MatchTerms &match, WordForms &f
     return hits;
 }
 
-Excerpt MakeExcerpt(const QString &text, const MatchTerms &match, WordForms &forms, int length)
+Excerpt MakeExcerpt(const QString &text, QList<WordSpan> hits, int length)
 {
-    const QString line = oneLine(text);
-    const QList<WordSpan> hits = FindHits(line, match, forms);
+    std::sort(hits.begin(), hits.end(), [](const WordSpan &a, const WordSpan &b) { return a.start < b.start; });
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+    const QString line = oneLine(text, hits);
     qsizetype start = 0;
     if (!hits.isEmpty()) {
         // Some words before the first hit, so it reads as a sentence.
@@ -88,6 +102,11 @@ Excerpt MakeExcerpt(const QString &text, const MatchTerms &match, WordForms &for
         if (hit.start >= start && hit.start + hit.length <= end)
             out.hits << WordSpan{hit.start - start + head.size(), hit.length};
     return out;
+}
+
+Excerpt MakeExcerpt(const QString &text, const MatchTerms &match, WordForms &forms, int length)
+{
+    return MakeExcerpt(text, FindHits(text, match, forms), length);
 }
 
 } // namespace search

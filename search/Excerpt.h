@@ -20,7 +20,10 @@ struct Excerpt {
 };
 
 // About length characters of text on one line around the place where the
-// most hits stand close together; the start of the text when nothing hit.
+// most hits (spans of words in text) stand close together; the start of the
+// text when nothing hit.
+Excerpt MakeExcerpt(const QString &text, QList<WordSpan> hits, int length = 160);
+// The same, finding the hits first.
 Excerpt MakeExcerpt(const QString &text, const MatchTerms &match, WordForms &forms, int length = 160);
 
 } // namespace search

@@ -8,6 +8,10 @@
 // so far, and a pass stopped at any point (the program closing) leaves a
 // usable index that the next pass completes.
 //
+// A pass that indexed much (the first build, say) ends by writing the index
+// again compactly (IndexFolder::compact), so that it takes about half the
+// room.
+//
 // Hostile data stays in the background: a snippet stored larger than the
 // blob ceiling, one that unpacks past it, or one that cannot be read at all
 // is indexed by its title alone and logged; nothing is ever shown from here.
@@ -58,12 +62,16 @@ signals:
     void progress(int done, int total);
     // A commit: readers may reopen and see more.
     void committed();
+    // The index was written again compactly in the folder's place: readers
+    // open it anew.
+    void replaced();
     void finished(search::IndexBuilder::Outcome outcome, const QString &reason);
 
 private:
     Outcome pass();
     Outcome indexSnippets(const SnippetCatalog &catalog, const QStringList &keys);
     void commitNow();
+    void compactAfter(int indexed, qsizetype librarySize);
     void commitNowAndThen(int done, int total);
 
     IndexFolder m_folder;

@@ -6,6 +6,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+
 namespace search {
 
 namespace {
@@ -26,6 +31,21 @@ void clearWayFor(const QString &folder)
     }
     QDir().mkpath(folder);
 }
+
+// Ends a copy at a table's boundary when the program is closing.
+struct CopyStopped {};
+class StoppableCompactor : public Xapian::Compactor {
+public:
+    explicit StoppableCompactor(const std::function<bool()> &stopped) : m_stopped(stopped) {}
+    void set_status(const std::string &, const std::string &) override
+    {
+        if (m_stopped && m_stopped())
+            throw CopyStopped{};
+    }
+
+private:
+    const std::function<bool()> &m_stopped;
+};
 
 } // namespace
 
@@ -90,6 +110,33 @@ IndexFolder::Opened IndexFolder::startAgain(std::unique_ptr<Xapian::WritableData
     }
     stamp(*writer);
     return Opened::Ready;
+}
+
+bool IndexFolder::compact(std::unique_ptr<Xapian::WritableDatabase> &writer,
+                          const std::function<bool()> &stopped) const
+{
+    writer->commit();
+    const QString copy = m_folder + QStringLiteral(".compact");
+    QDir(copy).removeRecursively();
+    try {
+        StoppableCompactor compactor(stopped);
+        Xapian::Database(path(m_folder)).compact(path(copy), Xapian::DBCOMPACT_NO_RENUMBER, 0, compactor);
+    } catch (const CopyStopped &) {
+        QDir(copy).removeRecursively();
+        return false;
+    }
+    // In one step: whoever opens the folder finds one index or the other,
+    // never none. The lock stays with the old one until the writer closes.
+    const QByteArray from = QFile::encodeName(m_folder), to = QFile::encodeName(copy);
+    if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0) {
+        qWarning("search index: the compact copy of %s cannot take its place: %s", qPrintable(m_folder),
+                 std::strerror(errno));
+        QDir(copy).removeRecursively();
+        return false;
+    }
+    writer.reset();
+    QDir(copy).removeRecursively();
+    return true;
 }
 
 std::unique_ptr<Xapian::Database> IndexFolder::openForReading() const

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace Xapian {
@@ -50,6 +51,16 @@ public:
     // Starts the index again, empty, in the writer's place (the writer is
     // closed first). Busy when another copy took the lock in between.
     Opened startAgain(std::unique_ptr<Xapian::WritableDatabase> &writer) const;
+
+    // Writes the committed index again, compactly, beside the folder, and
+    // puts the copy in the folder's place in one step (the two folders
+    // change places); the writer is closed. An index built or changed in
+    // many commits has half-empty blocks: this takes it to about half its
+    // size. Readers open before see what they saw until they open again.
+    // False, with the index and the writer as they were, when stopped()
+    // says so during the copy or the folders cannot change places.
+    // Xapian::Error when the copy cannot be written.
+    bool compact(std::unique_ptr<Xapian::WritableDatabase> &writer, const std::function<bool()> &stopped) const;
 
     // The committed index for reading; nothing when there is none yet, or it
     // is not a current index of this database. Never throws.

@@ -14,6 +14,13 @@ void MatchTerms::addPrefix(const QString &prefix)
         m_prefixes << prefix;
 }
 
+void MatchTerms::add(const MatchTerms &other)
+{
+    m_terms.unite(other.m_terms);
+    for (const QString &prefix : other.m_prefixes)
+        addPrefix(prefix);
+}
+
 bool MatchTerms::matches(const QStringList &wordTerms) const
 {
     for (const QString &term : wordTerms) {

@@ -13,6 +13,7 @@ class MatchTerms {
 public:
     void addTerms(const QStringList &terms);
     void addPrefix(const QString &prefix);
+    void add(const MatchTerms &other);
     bool isEmpty() const { return m_terms.isEmpty() && m_prefixes.isEmpty(); }
     bool matches(const QStringList &wordTerms) const;
 

@@ -10,7 +10,10 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QHash>
 #include <QTimer>
+
+#include <optional>
 
 namespace search {
 
@@ -54,6 +57,10 @@ void SearchIndex::openFolder(const IndexFolder &folder)
         emit stateChanged();
     });
     connect(m_builder, &IndexBuilder::committed, this, &SearchIndex::builderCommitted);
+    connect(m_builder, &IndexBuilder::replaced, this, [this] {
+        m_reader.reset(); // its files are gone from the folder
+        builderCommitted();
+    });
     connect(m_builder, &IndexBuilder::finished, this, &SearchIndex::passFinished);
     m_thread->start();
 
@@ -163,17 +170,20 @@ SearchResults SearchIndex::search(const QString &text, int limit)
         return runQuery(text, limit);
     } catch (const Xapian::DatabaseModifiedError &) {
         // The builder committed twice since the reader last looked.
-    } catch (const Xapian::Error &error) {
-        qWarning("search index: %s", error.get_description().c_str());
+    } catch (const Xapian::Error &) {
+        // Another copy of the program may have put a compact index in the
+        // folder's place: the reader opens it anew.
         m_reader.reset();
-        refresh(); // a damaged index is built again
-        return {};
     }
     try {
+        if (!ensureReader())
+            return {};
         m_reader->reopen();
         return runQuery(text, limit);
     } catch (const Xapian::Error &error) {
         qWarning("search index: %s", error.get_description().c_str());
+        m_reader.reset();
+        refresh(); // a damaged index is built again
         return {};
     }
 }
@@ -181,16 +191,47 @@ SearchResults SearchIndex::search(const QString &text, int limit)
 SearchResults SearchIndex::runQuery(const QString &text, int limit)
 {
     SearchResults results;
-    QueryPlan plan = BuildQuery(ParseQuery(text), forms(), *m_reader);
+    QueryPlan plan = BuildQuery(ParseQuery(text), forms());
     if (plan.query.empty())
         return results;
     Xapian::Enquire enquire(*m_reader);
     enquire.set_query(plan.query);
-    const Xapian::MSet found = enquire.get_mset(0, Xapian::doccount(limit));
-    for (auto it = found.begin(); it != found.end(); ++it)
-        results.snippets << ReadDocument(it.get_document());
+    if (plan.phrases.isEmpty()) {
+        const Xapian::MSet found = enquire.get_mset(0, Xapian::doccount(limit));
+        for (auto it = found.begin(); it != found.end(); ++it)
+            results.snippets << ReadDocument(it.get_document());
+    } else {
+        results.snippets = withPhrases(enquire, plan, limit);
+    }
     results.hits = std::move(plan.hits);
     return results;
+}
+
+// The best candidates are checked for the phrases, best first, until limit
+// pass: most often the first few do. Only when too few pass are more
+// candidates ranked, up to all of them.
+QList<IndexedSnippet> SearchIndex::withPhrases(Xapian::Enquire &enquire, const QueryPlan &plan, int limit)
+{
+    QHash<Xapian::docid, std::optional<IndexedSnippet>> checked; // nothing: it failed
+    QList<IndexedSnippet> passed;
+    const Xapian::doccount all = std::max<Xapian::doccount>(m_reader->get_doccount(), 1);
+    for (const Xapian::doccount ranked : {Xapian::doccount(limit) * 4, Xapian::doccount(limit) * 40, all}) {
+        const Xapian::MSet found = enquire.get_mset(0, std::min(ranked, all));
+        passed.clear();
+        for (auto it = found.begin(); it != found.end() && passed.size() < limit; ++it) {
+            auto known = checked.find(*it);
+            if (known == checked.end()) {
+                IndexedSnippet snippet = ReadDocument(it.get_document());
+                known = checked.insert(*it, plan.passes(snippet, forms()) ? std::optional(std::move(snippet))
+                                                                           : std::nullopt);
+            }
+            if (*known)
+                passed << **known;
+        }
+        if (passed.size() >= limit || found.size() < std::min(ranked, all) || ranked >= all)
+            break;
+    }
+    return passed;
 }
 
 } // namespace search

@@ -25,11 +25,13 @@ class QThread;
 class QTimer;
 namespace Xapian {
 class Database;
+class Enquire;
 }
 
 namespace search {
 
 class WordForms;
+struct QueryPlan;
 
 struct SearchResults {
     QList<IndexedSnippet> snippets; // best first
@@ -88,6 +90,7 @@ private:
     void builderCommitted();
     bool ensureReader();
     SearchResults runQuery(const QString &text, int limit);
+    QList<IndexedSnippet> withPhrases(Xapian::Enquire &enquire, const QueryPlan &plan, int limit);
 
     std::unique_ptr<IndexFolder> m_folder;
     std::unique_ptr<Xapian::Database> m_reader;

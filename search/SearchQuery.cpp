@@ -3,7 +3,6 @@
 #include "search/SearchWords.h"
 #include "search/SnippetDocument.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace search {
@@ -13,8 +12,6 @@ namespace {
 // A prefix stands for at most this many words, the most frequent ones: a
 // prefix of one or two letters would otherwise expand to thousands.
 constexpr Xapian::termcount PrefixExpansion = 200;
-// Inside a phrase a prefix is expanded by hand, to fewer words.
-constexpr int PhrasePrefixExpansion = 50;
 
 QStringList wordsOf(QStringView text)
 {
@@ -46,12 +43,12 @@ QueryPart partOf(QStringView text, bool quoted, bool excluded)
     return part;
 }
 
-Xapian::Query termsQuery(Xapian::Query::op op, const QStringList &terms, const std::string &prefix = {})
+Xapian::Query termsQuery(const QStringList &terms, const std::string &prefix = {})
 {
     std::vector<Xapian::Query> leaves;
     for (const QString &term : terms)
         leaves.emplace_back(prefix + TermBytes(term));
-    return Xapian::Query(op, leaves.begin(), leaves.end());
+    return Xapian::Query(Xapian::Query::OP_SYNONYM, leaves.begin(), leaves.end());
 }
 
 Xapian::Query wildcard(const QString &folded, const std::string &prefix = {})
@@ -60,66 +57,44 @@ Xapian::Query wildcard(const QString &folded, const std::string &prefix = {})
                          Xapian::Query::WILDCARD_LIMIT_MOST_FREQUENT);
 }
 
-// The index's words that begin with folded, the most frequent first.
-QStringList expansionOf(const QString &folded, const Xapian::Database &index)
-{
-    const std::string start = TermBytes(folded);
-    std::vector<std::pair<Xapian::doccount, std::string>> found;
-    for (auto t = index.allterms_begin(start); t != index.allterms_end(start); ++t)
-        found.emplace_back(t.get_termfreq(), *t);
-    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    QStringList terms;
-    for (const auto &[frequency, term] : found) {
-        if (terms.size() >= PhrasePrefixExpansion)
-            break;
-        terms << QString::fromStdString(term);
-    }
-    return terms;
-}
-
-// One part's queries: what it matches, and what it adds for a title hit.
+// One part's queries: what it matches, what it adds for a title hit, and
+// its phrase; empty when none of its words can be looked for.
 struct PartQuery {
     Xapian::Query match;
     Xapian::Query title;
+    Phrase phrase;
     bool empty = true;
 };
 
-PartQuery queryOf(const QueryPart &part, WordForms &forms, const Xapian::Database &index, MatchTerms *hits)
+PartQuery queryOf(const QueryPart &part, WordForms &forms)
 {
     PartQuery out;
-    std::vector<Xapian::Query> words, titles, positional;
+    out.phrase.excluded = part.excluded;
+    std::vector<Xapian::Query> words, titles;
     for (qsizetype i = 0; i < part.words.size(); ++i) {
         const QString &word = part.words.at(i);
+        MatchTerms wordMatch;
         if (part.prefix && i == part.words.size() - 1) {
             const QString folded = FoldWord(word);
             if (folded.isEmpty())
-                continue;
+                return out;
             words.push_back(wildcard(folded));
             titles.push_back(wildcard(folded, TitlePrefix));
-            if (part.phrase)
-                positional.push_back(termsQuery(Xapian::Query::OP_OR, expansionOf(folded, index)));
-            if (hits)
-                hits->addPrefix(folded);
-            continue;
+            wordMatch.addPrefix(folded);
+        } else {
+            const QStringList &terms = forms.termsOf(word);
+            if (terms.isEmpty())
+                return out; // a word no snippet can hold
+            words.push_back(termsQuery(terms));
+            titles.push_back(termsQuery(terms, TitlePrefix));
+            wordMatch.addTerms(terms);
         }
-        const QStringList &terms = forms.termsOf(word);
-        if (terms.isEmpty())
-            continue;
-        words.push_back(termsQuery(Xapian::Query::OP_SYNONYM, terms));
-        titles.push_back(termsQuery(Xapian::Query::OP_SYNONYM, terms, TitlePrefix));
-        positional.push_back(termsQuery(Xapian::Query::OP_OR, terms));
-        if (hits)
-            hits->addTerms(terms);
+        out.phrase.words << wordMatch;
     }
     if (words.empty())
         return out;
     out.empty = false;
     out.match = Xapian::Query(Xapian::Query::OP_AND, words.begin(), words.end());
-    if (part.phrase && positional.size() > 1) {
-        // Weighed by its words, matched by their order.
-        const Xapian::Query order(Xapian::Query::OP_PHRASE, positional.begin(), positional.end());
-        out.match = Xapian::Query(Xapian::Query::OP_FILTER, out.match, order);
-    }
     out.title = Xapian::Query(Xapian::Query::OP_OR, titles.begin(), titles.end());
     return out;
 }
@@ -161,25 +136,62 @@ QList<QueryPart> ParseQuery(const QString &text)
     return parts;
 }
 
-QueryPlan BuildQuery(const QList<QueryPart> &parts, WordForms &forms, const Xapian::Database &index)
+bool ContainsPhrase(QStringView text, const QList<MatchTerms> &phrase, WordForms &forms)
+{
+    const QList<WordSpan> words = SplitWords(text);
+    const qsizetype n = phrase.size();
+    for (qsizetype at = 0; at + n <= words.size(); ++at) {
+        qsizetype matched = 0;
+        while (matched < n) {
+            const WordSpan &word = words.at(at + matched);
+            if (!phrase.at(matched).matches(forms.termsOf(text.mid(word.start, word.length))))
+                break;
+            ++matched;
+        }
+        if (matched == n)
+            return true;
+    }
+    return false;
+}
+
+bool QueryPlan::passes(const IndexedSnippet &snippet, WordForms &forms) const
+{
+    for (const Phrase &phrase : phrases) {
+        const bool found =
+            ContainsPhrase(snippet.title, phrase.words, forms) || ContainsPhrase(snippet.text, phrase.words, forms);
+        if (found == phrase.excluded)
+            return false;
+    }
+    return true;
+}
+
+QueryPlan BuildQuery(const QList<QueryPart> &parts, WordForms &forms)
 {
     QueryPlan plan;
     std::vector<Xapian::Query> wanted, titles, unwanted;
     for (const QueryPart &part : parts) {
-        const PartQuery q = queryOf(part, forms, index, part.excluded ? nullptr : &plan.hits);
-        if (q.empty)
+        PartQuery q = queryOf(part, forms);
+        if (q.empty) {
+            if (!part.excluded)
+                return {}; // a word that cannot be found: nothing is
             continue;
-        if (part.excluded) {
-            unwanted.push_back(q.match);
-        } else {
-            wanted.push_back(q.match);
-            titles.push_back(q.title);
         }
+        // The words side by side are checked on the candidates.
+        if (q.phrase.words.size() > 1)
+            plan.phrases << q.phrase;
+        if (part.excluded) {
+            // An excluded phrase keeps out only where its words stand together.
+            if (q.phrase.words.size() == 1)
+                unwanted.push_back(q.match);
+            continue;
+        }
+        wanted.push_back(q.match);
+        titles.push_back(q.title);
+        for (const MatchTerms &word : q.phrase.words)
+            plan.hits.add(word);
     }
-    if (wanted.empty()) {
-        plan.hits = MatchTerms();
-        return plan;
-    }
+    if (wanted.empty())
+        return {};
     Xapian::Query query(Xapian::Query::OP_AND, wanted.begin(), wanted.end());
     if (!unwanted.empty())
         query = Xapian::Query(Xapian::Query::OP_AND_NOT, query,

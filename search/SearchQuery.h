@@ -5,13 +5,18 @@
 // prefix ("wypowiedz*"); a leading "-" keeps out the snippets that hold the
 // word or the quoted phrase ("kaucja -zwrot"). A word found in a title weighs
 // more than one in the text, so on equal text a title hit comes first.
-
+//
+// The index keeps no word positions (they would take more room than the
+// text itself): the index finds the snippets that hold every word, and a
+// phrase is then checked on the candidate's kept text (QueryPlan::passes,
+// run by the index on each candidate that would make the results).
 //
 // Xapian's headers must come before Qt's: a source file includes this
 // header, or <xapian.h>, first.
 
 #include <xapian.h>
 
+#include "search/IndexedSnippet.h"
 #include "search/MatchTerms.h"
 
 #include <QList>
@@ -33,14 +38,27 @@ struct QueryPart {
 
 QList<QueryPart> ParseQuery(const QString &text);
 
-struct QueryPlan {
-    Xapian::Query query; // empty (MatchNothing) when nothing is asked for
-    MatchTerms hits;     // for excerpts and the preview
+// Words that must stand next to each other in this order, each given by the
+// terms (or the prefix) it may take; or, excluded, must not.
+struct Phrase {
+    QList<MatchTerms> words;
+    bool excluded = false;
 };
 
-// The query for the parts. A query of exclusions alone finds nothing. A
-// prefix inside a phrase is expanded over the index's terms (the most
-// frequent first), since the index's phrase matching takes words only.
-QueryPlan BuildQuery(const QList<QueryPart> &parts, WordForms &forms, const Xapian::Database &index);
+// Whether consecutive words of text match the phrase's words in order.
+bool ContainsPhrase(QStringView text, const QList<MatchTerms> &phrase, WordForms &forms);
+
+struct QueryPlan {
+    Xapian::Query query;    // empty (MatchNothing) when nothing is asked for
+    MatchTerms hits;        // for excerpts and the preview
+    QList<Phrase> phrases;  // checked on each candidate
+
+    // Whether the snippet holds every phrase asked for, in its title or in
+    // its text (never across the two), and none of those excluded.
+    bool passes(const IndexedSnippet &snippet, WordForms &forms) const;
+};
+
+// The query for the parts. A query of exclusions alone finds nothing.
+QueryPlan BuildQuery(const QList<QueryPart> &parts, WordForms &forms);
 
 } // namespace search

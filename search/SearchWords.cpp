@@ -58,15 +58,15 @@ WordForms::WordForms(PolishDictionary *dictionary) : m_dictionary(dictionary) {}
 
 const QStringList &WordForms::termsOf(QStringView word)
 {
-    const QString key = word.toString();
-    auto found = m_cache.constFind(key);
-    if (found != m_cache.constEnd())
-        return *found;
-    if (m_cache.size() >= CacheLimit)
+    const auto found = m_cache.find(word);
+    if (found != m_cache.end())
+        return found->second;
+    if (qsizetype(m_cache.size()) >= CacheLimit)
         m_cache.clear();
+    const QString key = word.toString();
 
     QStringList terms;
-    if (key.size() <= LongestWord) {
+    if (!key.isEmpty() && key.size() <= LongestWord) {
         terms << FoldWord(key);
         if (m_dictionary) {
             QStringList stems = m_dictionary->stems(key);
@@ -79,7 +79,7 @@ const QStringList &WordForms::termsOf(QStringView word)
             }
         }
     }
-    return *m_cache.insert(key, terms);
+    return m_cache.emplace(key, std::move(terms)).first->second;
 }
 
 } // namespace search

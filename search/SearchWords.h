@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <unordered_map>
+
 class PolishDictionary;
 
 namespace search {
@@ -49,8 +51,13 @@ public:
     const QStringList &termsOf(QStringView word);
 
 private:
+    // Looked up by the word's view, so that a word met again costs no copy.
+    struct ViewHash {
+        using is_transparent = void;
+        size_t operator()(QStringView word) const noexcept { return qHash(word); }
+    };
     PolishDictionary *m_dictionary;
-    QHash<QString, QStringList> m_cache;
+    std::unordered_map<QString, QStringList, ViewHash, std::equal_to<>> m_cache;
 };
 
 } // namespace search

@@ -14,28 +14,18 @@ namespace {
 // (search/IndexFolder.h), so old data is never read with a new layout.
 constexpr quint8 DataLayout = 1;
 
-// No phrase reaches from the title into the text across this gap.
-constexpr Xapian::termpos TextGap = 100;
-
-// Adds every term of the text's words at the words' positions, from first
-// on; returns the position after the last word.
-Xapian::termpos addWords(Xapian::Document &document, const QString &text, Xapian::termpos first,
-                         WordForms &forms, bool title)
+// Adds every term of the text's words; a title's are also title terms.
+// Every occurrence counts (the within-document frequency the ranking uses).
+void addWords(Xapian::Document &document, const QString &text, WordForms &forms, bool title)
 {
-    Xapian::termpos position = first;
     for (const WordSpan &span : SplitWords(text)) {
-        const QStringList &terms = forms.termsOf(QStringView(text).mid(span.start, span.length));
-        if (terms.isEmpty())
-            continue;
-        for (const QString &term : terms) {
+        for (const QString &term : forms.termsOf(QStringView(text).mid(span.start, span.length))) {
             const std::string bytes = TermBytes(term);
-            document.add_posting(bytes, position);
+            document.add_term(bytes);
             if (title)
                 document.add_term(TitlePrefix + bytes);
         }
-        ++position;
     }
-    return position;
 }
 
 } // namespace
@@ -45,8 +35,8 @@ std::string KeyTerm(const QString &key) { return TermBytes(QLatin1Char('Q') + ke
 Xapian::Document MakeDocument(const IndexedSnippet &snippet, WordForms &forms)
 {
     Xapian::Document document;
-    const Xapian::termpos afterTitle = addWords(document, snippet.title, 1, forms, true);
-    addWords(document, snippet.text, afterTitle + TextGap, forms, false);
+    addWords(document, snippet.title, forms, true);
+    addWords(document, snippet.text, forms, false);
     document.add_boolean_term(KeyTerm(snippet.key));
     document.add_value(VersionSlot,
                        TermBytes(QString::number(snippet.recordVersion) + u'\t' + snippet.key));

@@ -1,12 +1,12 @@
 #pragma once
-// One snippet as the index holds it. Terms (search/SearchWords.h) carry
-// positions, so phrases can be matched: the title's words first, then,
-// after a gap no phrase spans, the text's. Every title word is also kept as
-// a title term (prefix "S"), which lets a query weigh title hits more. The
+// One snippet as the index holds it: the terms (search/SearchWords.h) of the
+// words of its title and text, without positions (phrases are checked on
+// the kept text, search/SearchQuery.h). Every title word is also kept as a
+// title term (prefix "S"), which lets a query weigh title hits more. The
 // snippet's key is its unique term ("Q" + key); its record version and key
 // sit in a value slot, so the index can be compared with the catalogue
 // without reading documents; the document's data keeps the title, where the
-// snippet is filed and the text for excerpts.
+// snippet is filed, and the text for phrases and excerpts.
 //
 // Xapian's headers must come before Qt's (Qt's "slots" is a word there): a
 // source file includes this header, or <xapian.h>, first.
@@ -26,7 +26,8 @@ inline constexpr char TitlePrefix[] = "S";
 // The slot of "<record version>\t<key>".
 inline constexpr Xapian::valueno VersionSlot = 0;
 
-// The text kept for excerpts is cut here; the whole text is indexed.
+// The text kept for phrases and excerpts is cut here; the whole text is
+// indexed, so a phrase past it in a larger snippet is not found.
 inline constexpr qsizetype KeptTextLength = 100000;
 
 Xapian::Document MakeDocument(const IndexedSnippet &snippet, WordForms &forms);

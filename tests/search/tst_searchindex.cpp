@@ -18,6 +18,7 @@
 #include "tests/search/LegalLibrary.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -68,6 +69,7 @@ private slots:
     void folderIsBuiltAgain();
     void hostileBlobsAreIndexedByTitle();
     void secondWriterWaits();
+    void compactCopyTakesTheFoldersPlace();
 
 private:
     // An index over the fixture library in a folder of the test's own.
@@ -291,6 +293,35 @@ void TestSearchIndex::secondWriterWaits()
     other.reset(); // the other copy is done
     QVERIFY(QTest::qWaitFor([&] { return !index->state().busy && !index->state().building; }, 60000));
     QCOMPARE(keysFound(*index, "wypowiedzenie"), QStringList{});
+}
+
+// A big pass ends by writing the index again compactly: the copy takes the
+// folder's place in one step and the old index (and its lock) goes.
+void TestSearchIndex::compactCopyTakesTheFoldersPlace()
+{
+    {
+        const std::unique_ptr<SearchIndex> index = openIndex();
+        QVERIFY(index);
+    }
+    const IndexFolder folder(m_folder, Identity);
+    std::unique_ptr<Xapian::WritableDatabase> writer;
+    QCOMPARE(folder.openForWriting(writer), IndexFolder::Opened::Ready);
+    const QString copy = m_folder + QStringLiteral(".compact");
+    // The program closing during the copy: everything stays as it was.
+    QVERIFY(!folder.compact(writer, [] { return true; }));
+    QVERIFY(writer);
+    QVERIFY(!QFileInfo::exists(copy));
+
+    QVERIFY(folder.compact(writer, [] { return false; }));
+    QVERIFY(!writer);
+    QVERIFY(!QFileInfo::exists(copy));
+    QCOMPARE(int(documentsIn(m_folder)), LegalLibrary::snippets().size());
+    std::unique_ptr<Xapian::WritableDatabase> next;
+    QCOMPARE(folder.openForWriting(next), IndexFolder::Opened::Ready);
+    next.reset();
+    const std::unique_ptr<SearchIndex> index = openIndex();
+    QVERIFY(index);
+    QCOMPARE(sorted(keysFound(*index, "kaucja")), (QStringList{"W01DW", "W05DW"}));
 }
 
 QTEST_MAIN(TestSearchIndex)

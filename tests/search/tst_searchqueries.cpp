@@ -86,6 +86,8 @@ void TestSearchQueries::queries_data()
     QTest::newRow("prefix with Polish letters") << "zobowiąz*" << QStringList{"W07DW"};
     QTest::newRow("exclusion") << "kaucja -zwrot" << QStringList{"W01DW"};
     QTest::newRow("excluded phrase") << "kaucja -\"zwrotu kaucji\"" << QStringList{"W01DW"};
+    QTest::newRow("excluded phrase, its words apart") << "wpłaci -\"kaucja najemca\"" << QStringList{"W01DW"};
+    QTest::newRow("excluded phrase, its words together") << "wpłaci -\"najemca wpłaci\"" << QStringList{};
     QTest::newRow("exclusion alone finds nothing") << "-kaucja" << QStringList{};
     QTest::newRow("a word nowhere") << "hipoteka" << QStringList{};
     QTest::newRow("a title word") << "finansowania" << QStringList{"W06DW"};
