@@ -239,7 +239,10 @@ void ContentSearchWindow::showResults(const search::SearchResults &results)
     if (LBZnalezione->selectedRow() < 0 && !rows.isEmpty())
         LBZnalezione->selectRow(0);
     m_found = int(rows.size());
-    LBZnalezioneSelect();
+    // The same result for the same words (results growing while the index
+    // is built): the preview stays where the user scrolled it.
+    if (LBZnalezione->selectedKey() != m_previewKey || m_searched != m_previewSearched)
+        LBZnalezioneSelect();
     updateStatus();
 }
 
@@ -275,6 +278,8 @@ void ContentSearchWindow::LBZnalezioneSelect()
 {
     REPodglad->setExtraSelections({});
     const QString key = LBZnalezione->selectedKey();
+    m_previewKey = key;
+    m_previewSearched = m_searched;
     if (key.isEmpty()) {
         REPodglad->clear();
         return;

@@ -103,6 +103,8 @@ private:
     QTimer *m_freshness = nullptr;
     QTimer *m_dictionaryWait = nullptr;
     QString m_searched;     // the text the results are for
+    QString m_previewKey;   // what the preview shows, for which text
+    QString m_previewSearched;
     int m_found = -1;       // results shown; -1 before any search
     bool m_partial = false; // the results came from an index being built
 };
