@@ -280,6 +280,7 @@ void TestLibraryWiring::contentSearchFromTheMenu()
     m_form->menu().Szukajwtreci1->trigger();
     QCOMPARE(m_form->contentSearch(), search);
     QVERIFY(m_dialogs->shown().isEmpty());
+    search->index().stop(); // before its folder goes with this test
 }
 
 int main(int argc, char **argv)
