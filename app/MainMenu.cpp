@@ -19,6 +19,7 @@ struct Line {
     const char *caption;
     QAction *MainMenu::*item = nullptr;
     QMenu *MainMenu::*menu = nullptr;
+    const char *keys = nullptr; // the item's shortcut, in QKeySequence's words
 };
 
 constexpr Line Sep{Line::Separator, "", ""};
@@ -26,6 +27,10 @@ constexpr Line Sep{Line::Separator, "", ""};
 constexpr Line item(QAction *MainMenu::*member, const char *name, const char *caption)
 {
     return {Line::Item, name, caption, member};
+}
+constexpr Line item(QAction *MainMenu::*member, const char *name, const char *caption, const char *keys)
+{
+    return {Line::Item, name, caption, member, nullptr, keys};
 }
 constexpr Line radio(QAction *MainMenu::*member, const char *name, const char *caption)
 {
@@ -48,6 +53,7 @@ const Line WycinkiLines[] = {
     item(&MainMenu::Wstawwszystkiedoschematu1, "Wstawwszystkiedoschematu1", "Wstaw wszystkie do schematu"),
     Sep,
     item(&MainMenu::Znajdwycinek1, "Znajdwycinek1", "Znajdź wycinek"),
+    item(&MainMenu::Szukajwtreci1, "Szukajwtreci1", "Szukaj w treści ...", "Ctrl+Shift+F"),
     radio(&MainMenu::Wybierajwgschematw1, "Wybierajwgschematw1", "Wybieraj wg schematów"),
     radio(&MainMenu::Wybierajwggrup1, "Wybierajwggrup1", "Wybieraj wg grup"),
     Sep,
@@ -144,6 +150,8 @@ void fillMenu(MainMenu &members, QMenu *top, const Line (&lines)[N], int &separa
             QAction *action = menu->addAction(shown(line.caption));
             action->setObjectName(QLatin1String(line.name));
             action->setEnabled(false);
+            if (line.keys)
+                action->setShortcut(QKeySequence(QLatin1String(line.keys)));
             members.*line.item = action;
             radios = nullptr;
             break;

@@ -25,6 +25,7 @@ struct MainMenu {
     QAction *Usuwszystkie1 = nullptr;
     QAction *Wstawwszystkiedoschematu1 = nullptr;
     QAction *Znajdwycinek1 = nullptr;
+    QAction *Szukajwtreci1 = nullptr; // Ctrl+Shift+F
     QAction *Wybierajwgschematw1 = nullptr; // radio pair: the browsing mode
     QAction *Wybierajwggrup1 = nullptr;
     QMenu *Grupywycinkw1 = nullptr;

@@ -132,6 +132,7 @@ void TForm1::wireCommands()
     wire(menu.Usuwszystkie1, commands, &SnippetCommands::UsuwszystkieWycinkiClick);
     wire(menu.Znajdwycinek1, commands, &SnippetCommands::Znajdwycinek1Click);
     wire(menu.Znajdwycinekzeschematu1, commands, &SnippetCommands::Znajdwycinekzeschematu1Click);
+    wire(menu.Szukajwtreci1, this, &TForm1::Szukajwtreci1Click);
     wireTemplateCommands();
 }
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class ContentSearchWindow;
 class DateCommands;
 class DocumentFiles;
 class FormatActions;
@@ -68,6 +69,8 @@ public:
     SchemaCommands *schemaCommands() const { return m_schemaCommands; }
     SchemaGroups *schemaGroups() const { return m_schemaGroups; }
     SnippetGroups *snippetGroups() const { return m_snippetGroups; }
+    // The search in the snippets' text; nullptr until it is first opened.
+    ContentSearchWindow *contentSearch() const { return m_contentSearch; }
     const Unit1::MainMenu &menu() const { return m_menu; }
     // The schema-group chooser made at program start (not owned).
     void setSchemaGroupChooser(TFormGrupySchem *chooser);
@@ -76,6 +79,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+
+public slots:
+    // "Szukaj w treści ...": opens the search window, made on first use.
+    void Szukajwtreci1Click();
 
 private slots:
     void WndProc(const QString &registeredName, quint32 wparam, quint32 lparam);
@@ -117,6 +124,7 @@ private:
     SchemaCommands *m_schemaCommands = nullptr;
     SchemaGroups *m_schemaGroups = nullptr;
     SnippetGroups *m_snippetGroups = nullptr;
+    ContentSearchWindow *m_contentSearch = nullptr;
     bool m_closed = false;
     bool m_hostClosing = false;
     bool m_shownOnce = false;

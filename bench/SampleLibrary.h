@@ -12,7 +12,7 @@ inline QByteArray SampleSnippetRtf(int n, bool numbered)
                      "\\viewkind4\\uc1\\pard\\qj\\f0\\fs24 ";
     rtf += numbered ? "\\'a7 " : "";
     rtf += "\\b Postanowienie " + QByteArray::number(n) + "\\b0\\par\r\n";
-    const QByteArray sentence = "Strony zgodnie o\\'9bwiadczaj\\'b9, \\'bfe przedmiot umowy zosta\\'b3 "
+    const QByteArray sentence = "Strony zgodnie o\\'9cwiadczaj\\'b9, \\'bfe przedmiot umowy zosta\\'b3 "
                                 "wydany w stanie przydatnym do um\\'f3wionego u\\'bfytku, a wszelkie "
                                 "zastrze\\'bfenia zg\\'b3oszone zostan\\'b9 na pi\\'9cmie. ";
     int paragraph = 0;

@@ -66,6 +66,8 @@ SchemaComposer::SchemaComposer(QWidget *parent) : QObject(parent)
     LBSchem->setChangeGuard([this] { return ConfirmRecompose(); });
 
     ConnectCommand(CBSchem, &TNVXComboBox::selected, this, &SchemaComposer::CBSchemSelect);
+    ConnectCommand(LBSchem, &SchemaListBox::snippetDropped, this,
+                   [this](const KeyedEntry &entry, int target) { InsertSnippet(entry, target); });
     ConnectCommand(LBSchem, &SchemaListBox::composeRequested, this, &SchemaComposer::ComposeDocument);
     ConnectCommand(LBSchem, &SchemaListBox::showRangeRequested, this, &SchemaComposer::ShowSnippetRange);
     ConnectCommand(LBSchem, &SchemaListBox::itemSelectionChanged, this, &SchemaComposer::LBSchemClick);
@@ -104,6 +106,27 @@ void SchemaComposer::setSnippetList(QWidget *list, std::function<KeyedEntry()> s
 {
     LBSchem->setSnippetSource(list, std::move(selectedEntry));
     m_listedSnippets = std::move(listedEntries);
+}
+
+void SchemaComposer::addSnippetSource(QWidget *source, std::function<KeyedEntry()> draggedEntry)
+{
+    LBSchem->addSnippetSource(source, std::move(draggedEntry));
+}
+
+bool SchemaComposer::InsertSnippet(const KeyedEntry &entry, int target)
+{
+    if (target == CurrentPosition) {
+        const int selected = LBSchem->selectedRow();
+        target = selected < 0 ? LBSchem->count() : selected + 1;
+    }
+    SchemaListRules::ListState state{LBSchem->entries(), LBSchem->selectedRow()};
+    if (!SchemaListRules::dropSnippet(state, target, entry))
+        return false;
+    if (!ConfirmRecompose())
+        return false;
+    LBSchem->setEntries(state.entries, state.selected);
+    ComposeDocument();
+    return true;
 }
 
 void SchemaComposer::LoadSchemaList()

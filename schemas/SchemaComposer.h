@@ -46,6 +46,19 @@ public:
     // its entries (for "Wstaw wszystkie do schematu").
     void setSnippetList(QWidget *list, std::function<KeyedEntry()> selectedEntry,
                         std::function<KeyedEntries()> listedEntries);
+    // Another place snippets are dragged from onto LBSchem (the search
+    // results), with how to read the entry it drags.
+    void addSnippetSource(QWidget *source, std::function<KeyedEntry()> draggedEntry);
+
+    // Where InsertSnippet puts a snippet when no drop says where: below the
+    // selected entry of LBSchem, or at the end when none is selected.
+    static constexpr int CurrentPosition = -1;
+    // Puts a snippet into LBSchem at target (a row; the count for the end)
+    // and selects it, then rebuilds the document: what a drop from a snippet
+    // source does, and what other rooms call to insert a snippet. Asks first
+    // when edits would be lost (ConfirmRecompose). False when nothing was
+    // inserted (no entry, or No to the question).
+    bool InsertSnippet(const KeyedEntry &entry, int target = CurrentPosition);
 
     const SnippetRanges &snippetRanges() const { return m_ranges; }
 

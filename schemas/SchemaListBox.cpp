@@ -9,17 +9,35 @@ using namespace SchemaListRules;
 
 SchemaListBox::SchemaListBox(QWidget *parent) : KeyedListBox(parent)
 {
-    // Drags start here or in the snippet list; nothing else may change the
+    // Drags start here or in a snippet source; nothing else may change the
     // document's order.
     setDropFilter([this](const QObject *source) {
-        return source && (source == this || source == m_snippetSource);
+        return source && (source == this || snippetSource(source));
     });
 }
 
 void SchemaListBox::setSnippetSource(QWidget *source, std::function<KeyedEntry()> selectedEntry)
 {
-    m_snippetSource = source;
-    m_selectedSnippet = std::move(selectedEntry);
+    if (m_snippetSources.isEmpty())
+        m_snippetSources.append(SnippetSource{});
+    m_snippetSources.first() = SnippetSource{source, std::move(selectedEntry)};
+}
+
+void SchemaListBox::addSnippetSource(QWidget *source, std::function<KeyedEntry()> draggedEntry)
+{
+    if (m_snippetSources.isEmpty())
+        m_snippetSources.append(SnippetSource{});
+    m_snippetSources.append(SnippetSource{source, std::move(draggedEntry)});
+}
+
+const std::function<KeyedEntry()> *SchemaListBox::snippetSource(const QObject *source) const
+{
+    if (!source)
+        return nullptr;
+    for (const SnippetSource &known : m_snippetSources)
+        if (known.widget && known.widget == source)
+            return &known.entry;
+    return nullptr;
 }
 
 void SchemaListBox::setChangeGuard(std::function<bool()> mayChange) { m_mayChange = std::move(mayChange); }
@@ -70,11 +88,12 @@ void SchemaListBox::LBSchemDragDrop(QObject *source, const QPoint &pos)
     if (!acceptsDropFrom(source))
         return;
     const int target = dropTargetAt(pos);
+    if (const std::function<KeyedEntry()> *entry = snippetSource(source)) {
+        emit snippetDropped(*entry ? (*entry)() : KeyedEntry(), target);
+        return;
+    }
     ListState state{entries(), selectedRow()};
-    const bool changed = source == m_snippetSource
-                             ? dropSnippet(state, target, m_selectedSnippet ? m_selectedSnippet() : KeyedEntry())
-                             : moveSelected(state, target);
-    if (!changed || !mayChange())
+    if (!moveSelected(state, target) || !mayChange())
         return;
     setEntries(state.entries, state.selected);
     emit composeRequested();

@@ -1,15 +1,19 @@
 #pragma once
 // The schema list LBSchem: the snippets of the document in document order,
 // as keyed entries (ui/KeyedListBox.h). The list rearranges itself under
-// Ctrl+Up, Ctrl+Down and Delete and takes drops from the snippet list and
-// from itself only, drawing an insertion line while such a drag is over it;
-// the composer rebuilds the document when it says so.
+// Ctrl+Up, Ctrl+Down and Delete and takes drops from the snippet sources
+// (the snippet list, the search results) and from itself only, drawing an
+// insertion line while such a drag is over it; the composer rebuilds the
+// document when it says so. A snippet dropped from a source is handed to the
+// composer (snippetDropped), which inserts it as its other callers do.
 //
-// Before any of these changes the list asks its change guard (the composer
+// Before any of its own changes the list asks its change guard (the composer
 // asks the user when the document has edits a recomposition would lose);
 // when the guard says no, the list and the document stay as they are.
 
 #include "ui/KeyedListBox.h"
+
+#include <QPointer>
 
 #include <functional>
 
@@ -21,6 +25,9 @@ public:
     // The snippet list that drops come from, and how to read its selected
     // entry (empty when none) when a drag from it ends here.
     void setSnippetSource(QWidget *source, std::function<KeyedEntry()> selectedEntry);
+    // Another widget snippets are dragged from, with how to read the entry
+    // it drags. A source that is deleted is forgotten.
+    void addSnippetSource(QWidget *source, std::function<KeyedEntry()> draggedEntry);
     // Asked before the list changes on a key or a drop; false keeps it.
     void setChangeGuard(std::function<bool()> mayChange);
 
@@ -34,6 +41,9 @@ public:
     void LBSchemDragDrop(QObject *source, const QPoint &pos);
 
 signals:
+    // A snippet from a snippet source was dropped at target (a row, or the
+    // count for the end); entry is empty when the source had none selected.
+    void snippetDropped(const KeyedEntry &entry, int target);
     void composeRequested();   // the list changed: rebuild the document
     void showRangeRequested(); // highlight the selected entry's text
 
@@ -46,9 +56,14 @@ protected:
 
 private:
     bool mayChange() const { return !m_mayChange || m_mayChange(); }
+    // The source's way to read its entry; nullptr when source is none.
+    const std::function<KeyedEntry()> *snippetSource(const QObject *source) const;
 
-    QWidget *m_snippetSource = nullptr;
-    std::function<KeyedEntry()> m_selectedSnippet;
+    struct SnippetSource {
+        QPointer<QWidget> widget;
+        std::function<KeyedEntry()> entry;
+    };
+    QList<SnippetSource> m_snippetSources; // the snippet list first
     std::function<bool()> m_mayChange;
     int m_dragTarget = -1;
 };

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The rooms call downwards only. Three rules no compiler checks:
-#  - store/, lang/, editor/rtf/ and core/ include no widget header;
+#  - store/, lang/, search/, editor/rtf/ and core/ include no widget header;
 #  - core/, at the bottom, includes nothing of the other rooms;
 #  - no SQL text outside store/ (the statements live in its catalogue).
 set -uo pipefail
@@ -9,14 +9,14 @@ cd "$root" || exit 1
 fail=0
 
 widgets='#include\s*[<"](QtWidgets/|Q(Widget|Application|MainWindow|Dialog|MessageBox|PushButton|Label|LineEdit|TextEdit|ComboBox|ListWidget|ToolBar|ToolButton|Menu|MenuBar|Splitter|StatusBar|SpinBox|FileDialog|Style|AbstractButton|AbstractScrollArea|Frame|Layout|BoxLayout|GridLayout)\b)'
-hits=$(grep -rnE "$widgets" store lang editor/rtf core 2>/dev/null)
+hits=$(grep -rnE "$widgets" store lang search editor/rtf core 2>/dev/null)
 if [ -n "$hits" ]; then
-  echo "layering: store/, lang/, editor/rtf/ and core/ must not include widget headers:"
+  echo "layering: store/, lang/, search/, editor/rtf/ and core/ must not include widget headers:"
   echo "$hits"
   fail=1
 fi
 
-hits=$(grep -rnE '#include\s*"(app|snippets|schemas|editor|ui|store|lang)/' core 2>/dev/null)
+hits=$(grep -rnE '#include\s*"(app|snippets|schemas|editor|ui|store|lang|search)/' core 2>/dev/null)
 if [ -n "$hits" ]; then
   echo "layering: core/ is the bottom room and includes no other:"
   echo "$hits"
@@ -24,7 +24,7 @@ if [ -n "$hits" ]; then
 fi
 
 sql='"[^"]*\b(select\s+[a-z_*]+.*\bfrom|insert\s+into|delete\s+from|update\s+[a-z_]+\s+set|create\s+(table|database))\b'
-hits=$(grep -rniE "$sql" --include='*.cpp' --include='*.h' app ui editor snippets schemas tools 2>/dev/null)
+hits=$(grep -rniE "$sql" --include='*.cpp' --include='*.h' app ui editor search snippets schemas tools 2>/dev/null)
 if [ -n "$hits" ]; then
   echo "layering: SQL belongs in store/ only:"
   echo "$hits"

@@ -22,6 +22,8 @@ packages=(
   libhunspell-dev hunspell-pl
   # the program's own PDF viewer for the guide when the desktop has none
   qt6-pdf-dev
+  # finding snippets by their text: the full-text index
+  libxapian-dev
   # tests: a saved RTF read by another reader, a PDF's text
   unrtf poppler-utils
   # toolbar pictures: the desktop icon theme and the SVG icon loader

@@ -85,6 +85,30 @@ void SnippetLibrary::CBWycSelect()
     LBWyc->fill(SnippetEntries(m_mode, key), remembered);
 }
 
+bool SnippetLibrary::ShowUnder(BrowseMode mode, const QString &selectorKey, const QString &snippetKey)
+{
+    if (mode != m_mode)
+        mode == BrowseMode::ByGroup ? Wybierajwggrup1Click() : Wybierajwgschematw1Click();
+    if (CBWyc->SelectKey(selectorKey) < 0) {
+        CBWycSelect(); // an empty list, as for any selector without a choice
+        return false;
+    }
+    CBWycSelect();
+    if (LBWyc->selectKey(snippetKey) < 0)
+        return false;
+    LBWyc->scrollToItem(LBWyc->item(LBWyc->selectedRow()));
+    LBWycMouseDown();
+    return true;
+}
+
+void SnippetLibrary::ShowAlone(const KeyedEntry &snippet)
+{
+    CBWyc->setCurrentIndex(-1);
+    CBWyc->userHint.clear();
+    LBWyc->fill({snippet}, snippet.key);
+    LBWycMouseDown();
+}
+
 // Runs from the list's own signals, inside its mouse and key handling: a
 // failure is shown here and never thrown back through the list.
 void SnippetLibrary::LBWycMouseDown()

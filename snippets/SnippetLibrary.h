@@ -41,6 +41,16 @@ public:
     KeyedEntry selectedSnippetEntry() const;
     KeyedEntries listedSnippetEntries() const;
 
+    // Shows the snippet of snippetKey in LBWyc under the selector entry of
+    // selectorKey, switching the browsing mode and the selector to it, and
+    // selects it and shows it in the preview. False (the selector switched
+    // all the same) when the selector lists no such entry or the snippet is
+    // not listed under it.
+    bool ShowUnder(BrowseMode mode, const QString &selectorKey, const QString &snippetKey);
+    // Lists the snippet alone, selected, with no selector entry chosen: it
+    // is shown as "Znajdź wycinek" shows what it finds.
+    void ShowAlone(const KeyedEntry &snippet);
+
 public slots:
     void Wybierajwgschematw1Click();
     void Wybierajwggrup1Click();

@@ -9,9 +9,12 @@
 
 #include "store/KeyedEntry.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace fb {
 class Session;
@@ -56,3 +59,24 @@ private:
 // transaction, which is committed after it. Throws StoreError and shows
 // nothing, so background work may call it.
 SnippetCatalog ReadSnippetCatalog(fb::Session *session = nullptr);
+
+// One snippet's catalogue row, read on the shared connection (committed
+// after it unless a unit of work is open); nothing when it is gone. A failed
+// read throws StoreError.
+std::optional<CatalogRow> ReadCatalogRow(const QString &key);
+
+// A snippet's rich text as stored (compressed), for background work that
+// unpacks it itself, one at a time, within the blob ceiling.
+struct StoredSnippetText {
+    QString key;
+    QByteArray stored;      // empty for NULL
+    bool oversized = false; // more than the blob ceiling is stored: not read
+    QString failure;        // why it could not be read; empty when it was
+};
+
+// The stored rich text of the snippets of these keys that still exist, in no
+// particular order, read with one statement on the given (private)
+// connection and committed after it. When the statement fails for one bad
+// blob, the snippets are read one by one and only the bad one carries its
+// failure. Throws StoreError when the database cannot be read at all.
+QList<StoredSnippetText> ReadStoredSnippetTexts(fb::Session &session, const QStringList &keys);

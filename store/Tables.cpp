@@ -75,6 +75,14 @@ QString SnippetsOfList(bool byGroup)
            + (byGroup ? QStringLiteral("gidg") : QStringLiteral("gids")) + QStringLiteral("=:gid order by tytul");
 }
 
+QString SnippetContentsOf(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral(":k%1").arg(i);
+    return QStringLiteral("select gid, wycinek from kd_wycinki where gid in (") + names.join(u',') + u')';
+}
+
 QString TitleSearchPattern(const QString &userText)
 {
     // The user's own % and _ are matched literally. Letters are upper-cased

@@ -46,6 +46,11 @@ inline constexpr char DeleteSnippetsOfSchema[] = "delete from KD_WYCINKI where g
 // and stored size, without its text.
 inline constexpr char SnippetCatalog[] =
     "select gid, tytul, gids, gidg, rdb$record_version, octet_length(wycinek) from kd_wycinki";
+// The same for one snippet.
+inline constexpr char SnippetCatalogRow[] =
+    "select gid, tytul, gids, gidg, rdb$record_version, octet_length(wycinek) from kd_wycinki where gid=:gid";
+// The stored rich text of several snippets at once: parameters :k0 ... :k<count-1>.
+QString SnippetContentsOf(int count);
 
 // What names the database whichever way it is reached: when it was created
 // and its file as the engine sees it.

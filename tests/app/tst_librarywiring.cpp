@@ -10,6 +10,8 @@
 #include "editor/RichEdit.h"
 #include "schemas/SchemaComposer.h"
 #include "schemas/SchemaListBox.h"
+#include "search/SearchIndex.h"
+#include "snippets/ContentSearchWindow.h"
 #include "snippets/SnippetLibrary.h"
 #include "snippets/SnippetListBox.h"
 #include "store/ConnectionSettings.h"
@@ -27,6 +29,7 @@
 #include <QComboBox>
 #include <QDBusConnection>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,6 +47,7 @@ private slots:
     void snippetCommandsFromTheMenu();
     void renameFollowsItsMenuItem_data();
     void renameFollowsItsMenuItem();
+    void contentSearchFromTheMenu();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -249,6 +253,34 @@ void TestLibraryWiring::renameFollowsItsMenuItem()
         QTest::keyClick(list, Qt::Key_Return);
 
     QTEST(m_dialogs->texts(), "shown");
+}
+
+// Nothing of the search is opened at start; the menu item opens the window,
+// whose results go into the main window's schema list.
+void TestLibraryWiring::contentSearchFromTheMenu()
+{
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    QVERIFY(!m_form->contentSearch());
+    QVERIFY(!QDir(cache.filePath(QStringLiteral("Norvex"))).exists());
+
+    m_form->menu().Szukajwtreci1->trigger();
+    ContentSearchWindow *search = m_form->contentSearch();
+    QVERIFY(search);
+    QVERIFY(search->isVisible());
+    QCOMPARE(search->windowTitle(), QStringLiteral("Szukaj w treści wycinków"));
+    QVERIFY(QTest::qWaitFor([&] { return !search->index().state().building; }, 120000));
+    search->EditSzukany->setText(QStringLiteral("cena"));
+    QTest::keyClick(search->EditSzukany, Qt::Key_Return);
+    QCOMPARE(search->LBZnalezione->count(), 1);
+    QTest::keyClick(search->LBZnalezione, Qt::Key_Return);
+    QCOMPARE(m_form->schemas()->LBSchem->keys(), QStringList{"W2DW"});
+    QVERIFY(m_form->REdit()->plainText().contains(QStringLiteral("Cena")));
+    // The same window again, not a second one.
+    m_form->menu().Szukajwtreci1->trigger();
+    QCOMPARE(m_form->contentSearch(), search);
+    QVERIFY(m_dialogs->shown().isEmpty());
+    search->index().stop(); // before its folder goes with this test
 }
 
 int main(int argc, char **argv)

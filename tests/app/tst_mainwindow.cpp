@@ -33,6 +33,7 @@ private slots:
     void cleanupTestCase();
     void caption();
     void menuBar();
+    void searchItemHasItsShortcut();
     void radioPairs();
     void toolBarOrder();
     void toolBarControls();
@@ -87,6 +88,7 @@ void TestMainWindow::menuBar()
         "  Wstawwszystkiedoschematu1 Wstaw wszystkie do schematu",
         "  -",
         "  Znajdwycinek1 Znajdź wycinek",
+        "  Szukajwtreci1 Szukaj w treści ...",
         "  Wybierajwgschematw1 Wybieraj wg schematów (o)",
         "  Wybierajwggrup1 Wybieraj wg grup ( )",
         "  -",
@@ -154,6 +156,16 @@ void TestMainWindow::menuBar()
     // Every item's command is wired when the window is built; only the
     // rights switch some off, later, at start.
     QCOMPARE(disabled, QStringList());
+}
+
+void TestMainWindow::searchItemHasItsShortcut()
+{
+    QAction *item = Unit1::MenuItem(*m_form, QStringLiteral("Szukajwtreci1"));
+    QVERIFY(item);
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    QCOMPARE(m_form->menu().Szukajwtreci1, item);
+    // Opened on first use only.
+    QVERIFY(!m_form->contentSearch());
 }
 
 void TestMainWindow::radioPairs()

@@ -245,7 +245,8 @@ void TestRights::rightsAtStart()
         expected << QLatin1String(name) + (allowed ? " on" : " off");
     QCOMPARE(governedStates(*form), expected);
     // Commands outside the rule keep what their wiring gave them.
-    for (const char *name : {"Wstawwszystkiedoschematu1", "Wyczy1", "Uprawnienia1", "Pomoc1", "OProgramie1"})
+    for (const char *name : {"Wstawwszystkiedoschematu1", "Wyczy1", "Uprawnienia1", "Pomoc1", "OProgramie1",
+                             "Szukajwtreci1"})
         QVERIFY2(Unit1::MenuItem(*form, QLatin1String(name))->isEnabled(), name);
     QVERIFY(m_dialogs->shown().isEmpty());
 }

@@ -1,7 +1,7 @@
 // The schema list's events: keys, drags and drops reach the rules and ask
 // for a new composition exactly when the list changed; drops come only from
-// the snippet list and the list itself; nothing changes when the change
-// guard says no.
+// the snippet sources and the list itself; a snippet dropped from a source
+// goes to the composer; nothing changes when the change guard says no.
 
 #include "schemas/SchemaListBox.h"
 #include "tests/common/KeyedEntryText.h"
@@ -94,21 +94,34 @@ void TestSchemaListBox::deleteRemovesWithoutSelection()
     QCOMPARE(compose.count(), 1);
 }
 
+// The list hands a snippet dropped from a source to the composer, with the
+// row it landed on; it changes nothing itself and asks nothing.
 void TestSchemaListBox::dropFromSnippetList()
 {
+    int asked = 0;
+    m_list->setChangeGuard([&] { ++asked; return true; });
     QSignalSpy compose(m_list, &SchemaListBox::composeRequested);
+    QSignalSpy dropped(m_list, &SchemaListBox::snippetDropped);
     m_list->LBSchemDragDrop(m_snippets, rowPoint(2));
-    QCOMPARE(m_list->entries(), LetterEntries("abxcd"));
-    QCOMPARE(m_list->selectedRow(), 2);
     m_list->LBSchemDragDrop(m_snippets, belowLast());
-    QCOMPARE(m_list->entries().last(), LetterEntries("x").first());
-    QCOMPARE(m_list->selectedRow(), 5);
-    QCOMPARE(compose.count(), 2);
-    // No snippet selected in the snippet list: nothing is inserted.
-    m_snippetSelected = KeyedEntry();
-    m_list->LBSchemDragDrop(m_snippets, rowPoint(0));
-    QCOMPARE(m_list->count(), 6);
-    QCOMPARE(compose.count(), 2);
+    QCOMPARE(dropped.count(), 2);
+    QCOMPARE(dropped.at(0).at(0).value<KeyedEntry>(), LetterEntries("x").first());
+    QCOMPARE(dropped.at(0).at(1).toInt(), 2);
+    QCOMPARE(dropped.at(1).at(1).toInt(), 4);
+    // A second source (the search results) is taken the same way.
+    QListWidget results;
+    const KeyedEntry found = LetterEntries("y").first();
+    m_list->addSnippetSource(&results, [&] { return found; });
+    QVERIFY(m_list->acceptsDropFrom(&results));
+    QVERIFY(m_list->acceptsDropFrom(m_snippets));
+    m_list->LBSchemDragDrop(&results, rowPoint(0));
+    QCOMPARE(dropped.count(), 3);
+    QCOMPARE(dropped.at(2).at(0).value<KeyedEntry>(), found);
+    QCOMPARE(dropped.at(2).at(1).toInt(), 0);
+
+    QCOMPARE(m_list->entries(), LetterEntries("abcd"));
+    QCOMPARE(compose.count(), 0);
+    QCOMPARE(asked, 0);
 }
 
 void TestSchemaListBox::dropWithinList()
@@ -157,7 +170,6 @@ void TestSchemaListBox::guardRefusalKeepsTheList_data()
     QTest::addColumn<int>("action");
     QTest::newRow("Ctrl+Down") << 0;
     QTest::newRow("Delete") << 1;
-    QTest::newRow("drop from the snippet list") << 2;
     QTest::newRow("drop within the list") << 3;
 }
 
@@ -172,7 +184,6 @@ void TestSchemaListBox::guardRefusalKeepsTheList()
         switch (action) {
         case 0: QTest::keyClick(m_list, Qt::Key_Down, Qt::ControlModifier); break;
         case 1: QTest::keyClick(m_list, Qt::Key_Delete); break;
-        case 2: m_list->LBSchemDragDrop(m_snippets, rowPoint(0)); break;
         default: m_list->LBSchemDragDrop(m_list, belowLast()); break;
         }
     };

@@ -9,6 +9,8 @@
 //                   Schematy1, Dokument1, Info1)
 //   --trigger NAME  run that menu command (object name, e.g. OProgramie1);
 //                   a dialog it opens is in the picture
+//   --search TEXT   open "Szukaj w treści ...", wait for the index and
+//                   search for TEXT; the window is in the picture
 //
 // The database is the one the host's settings name ("tessaro-host launch"
 // writes it). With --menu or --trigger the picture is the whole screen, so
@@ -20,6 +22,8 @@
 #include "app/ProgramStart.h"
 #include "app/Unit1.h"
 #include "app/messTes.h"
+#include "search/SearchIndex.h"
+#include "snippets/ContentSearchWindow.h"
 #include "snippets/SnippetListBox.h"
 #include "store/mojeDB.h"
 #include "ui/FoliantoApplication.h"
@@ -28,6 +32,7 @@
 #include <QCommandLineParser>
 #include <QDBusConnection>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -83,6 +88,24 @@ void trigger(TForm1 &window, const QString &name)
         qWarning("folianto-shot: no menu item %s", qPrintable(name));
 }
 
+// Opens the search window, and once its index is built searches for text;
+// then calls done.
+void searchText(TForm1 &window, const QString &text, const std::function<void()> &done)
+{
+    window.Szukajwtreci1Click();
+    ContentSearchWindow *search = window.contentSearch();
+    auto *wait = new QTimer(search);
+    QObject::connect(wait, &QTimer::timeout, search, [=] {
+        if (search->index().state().building)
+            return;
+        wait->stop();
+        search->EditSzukany->setText(text);
+        emit search->EditSzukany->returnPressed();
+        QTimer::singleShot(700, search, done);
+    });
+    wait->start(100);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,7 +116,8 @@ int main(int argc, char **argv)
     QCommandLineParser options;
     options.addOptions({{QStringLiteral("schema"), QStringLiteral("schema to show"), QStringLiteral("title")},
                         {QStringLiteral("menu"), QStringLiteral("menu to open"), QStringLiteral("name")},
-                        {QStringLiteral("trigger"), QStringLiteral("menu command to run"), QStringLiteral("name")}});
+                        {QStringLiteral("trigger"), QStringLiteral("menu command to run"), QStringLiteral("name")},
+                        {QStringLiteral("search"), QStringLiteral("text to search for"), QStringLiteral("text")}});
     options.addPositionalArgument(QStringLiteral("out.png"), QStringLiteral("picture to write"));
     options.addPositionalArgument(QStringLiteral("user"), QStringLiteral("host user to start as"));
     options.addHelpOption();
@@ -111,7 +135,9 @@ int main(int argc, char **argv)
     }
     form.show();
 
-    const bool wholeScreen = options.isSet(QStringLiteral("menu")) || options.isSet(QStringLiteral("trigger"));
+    const bool searching = options.isSet(QStringLiteral("search"));
+    const bool wholeScreen =
+        options.isSet(QStringLiteral("menu")) || options.isSet(QStringLiteral("trigger")) || searching;
     if (options.isSet(QStringLiteral("schema")))
         QTimer::singleShot(500, &form, [&] { showSchema(form, options.value(QStringLiteral("schema"))); });
     if (options.isSet(QStringLiteral("menu")))
@@ -120,7 +146,7 @@ int main(int argc, char **argv)
         QTimer::singleShot(800, &form, [&] { trigger(form, options.value(QStringLiteral("trigger"))); });
     // Give the window (and a menu or dialog) a moment to be mapped and painted.
     int code = 0;
-    QTimer::singleShot(1800, &form, [&] {
+    const auto takePicture = [&] {
         const QPixmap picture = wholeScreen ? QGuiApplication::primaryScreen()->grabWindow(0) : form.grab();
         if (!picture.save(file)) {
             qWarning("folianto-shot: cannot write %s", qPrintable(file));
@@ -132,7 +158,11 @@ int main(int argc, char **argv)
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
         form.close();
-    });
+    };
+    if (searching)
+        QTimer::singleShot(800, &form, [&] { searchText(form, options.value(QStringLiteral("search")), takePicture); });
+    else
+        QTimer::singleShot(1800, &form, takePicture);
     app.exec();
     ShutdownDatabase();
     return code;
