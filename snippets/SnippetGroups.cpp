@@ -49,9 +49,8 @@ void SnippetGroups::ZmienazweGrupyClick()
     if (!AskYesNo(QStringLiteral("Zmienić nazwę grupy ") + current + QStringLiteral(" ?") + u'\r'
                   + QStringLiteral("(wycinki które należą do tej grupy będą nadal do niej przypisane)")))
         return;
-    QString name;
-    AskForText(QStringLiteral("Nowa nazwa grupy: "), current, NameLength, name);
-    if (name.trimmed().isEmpty() || name == current)
+    const QString name = AskForName(QStringLiteral("Nowa nazwa grupy: "), current);
+    if (name.isEmpty() || name == current)
         return;
     RenameGroup(GroupKind::Snippets, group, name);
     m_library->Wybierajwggrup1Click();

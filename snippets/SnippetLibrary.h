@@ -18,6 +18,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QLabel;
 class QWidget;
 class RichEdit;
@@ -41,6 +43,14 @@ public:
     KeyedEntry selectedSnippetEntry() const;
     KeyedEntries listedSnippetEntries() const;
 
+    // The record version of the snippet the preview shows, read with its
+    // text: the row the user saw, which "Zmień" and "Zmień nazwę" check
+    // before they store. Empty when the preview shows another snippet or
+    // none.
+    std::optional<qint64> shownVersion(const QString &key) const;
+    // This program's own change gave the shown snippet a new version.
+    void noteVersion(const QString &key, qint64 version);
+
 public slots:
     void Wybierajwgschematw1Click();
     void Wybierajwggrup1Click();
@@ -61,4 +71,6 @@ private:
     void switchMode(BrowseMode mode, const QString &caption);
 
     BrowseMode m_mode = BrowseMode::BySchema;
+    QString m_shownKey;
+    qint64 m_shownVersion = 0;
 };

@@ -33,6 +33,23 @@ void RealDialogResponder::plainMessage(const QString &text) { RunPlainMessage(te
 
 void RealDialogResponder::exceptionMessage(const QString &text) { RunExceptionMessage(text); }
 
+namespace {
+
+class QuietProgress : public ProgressBox {
+public:
+    bool step(int, const QString &) override { return true; }
+};
+
+} // namespace
+
+std::unique_ptr<ProgressBox> DialogResponder::progressBox(int) { return std::make_unique<QuietProgress>(); }
+
+std::unique_ptr<ProgressBox> RealDialogResponder::progressBox(int total)
+{
+    // Quick work shows no box at all.
+    return RunProgressBox(total, 1000);
+}
+
 DialogResponder &dialogResponder() { return g_current ? *g_current : g_real; }
 
 void setDialogResponder(DialogResponder *responder) { g_current = responder; }

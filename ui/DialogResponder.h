@@ -17,6 +17,9 @@ public:
     virtual void plainMessage(const QString &text) = 0;
     // The error box for an exception that reached the event loop.
     virtual void exceptionMessage(const QString &text) = 0;
+    // The progress box of long work (mojeDialog.h). A responder that does not
+    // show one gives a box that shows nothing and never stops the work.
+    virtual std::unique_ptr<ProgressBox> progressBox(int total);
 };
 
 // The real dialogs.
@@ -27,6 +30,7 @@ public:
     bool queryText(const QString &caption, const QString &prompt, QString &value, int maxLength) override;
     void plainMessage(const QString &text) override;
     void exceptionMessage(const QString &text) override;
+    std::unique_ptr<ProgressBox> progressBox(int total) override;
 };
 
 // The responder in force (the real one unless another is installed).
