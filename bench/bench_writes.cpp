@@ -5,18 +5,23 @@
 //    embedded, 8 s on the server);
 //  - the question before a schema is deleted, which names the other schemas
 //    that list its snippets: every schema's key list read and searched, in a
-//    library of 10,000 snippets and 1,000 schemas (as bench_startup makes it).
+//    library of 10,000 snippets and 1,000 schemas shaped as bench_startup
+//    makes it.
 
 #include "bench/SampleLibrary.h"
 #include "editor/FormatToolBar.h"
 #include "editor/RichEdit.h"
 #include "schemas/SchemaComposer.h"
 #include "schemas/SchemaListBox.h"
+#include "schemas/SchemaQueries.h"
+#include "schemas/SchemaSave.h"
 #include "snippets/SnippetCommands.h"
 #include "snippets/SnippetLibrary.h"
 #include "snippets/SnippetListBox.h"
 #include "snippets/SnippetText.h"
 #include "store/Blob.h"
+#include "store/SnippetRows.h"
+#include "store/UnitOfWork.h"
 #include "store/Tables.h"
 #include "store/TextUtils.h"
 #include "store/mojeDB.h"
@@ -37,6 +42,9 @@
 namespace {
 
 constexpr int PieceCount = 1500;
+constexpr int SnippetCount = 10000;
+constexpr int SchemaCount = 1000;
+constexpr int BigSchemaSize = 200;
 const QString CutSchema = QStringLiteral("CUTDS");
 
 double seconds(qint64 ms) { return double(ms) / 1000.0; }
@@ -140,6 +148,68 @@ void measureCut(const char *where, const QString &database)
     CloseDatabase();
 }
 
+// The library bench_startup makes: ten snippets made under each schema,
+// each schema listing its own; the first schema lists the first 200
+// snippets of the library.
+QStringList fillLibrary()
+{
+    QStringList schemaKeys;
+    KeyedEntries snippets;
+    UnitOfWork work;
+    {
+        for (int s = 0; s < SchemaCount; ++s)
+            schemaKeys << NewGid() + QStringLiteral("DS");
+        SnippetInserter inserter;
+        for (int n = 0; n < SnippetCount; ++n)
+            snippets << inserter.insert(QStringLiteral("Postanowienie %1").arg(n), schemaKeys[n % SchemaCount],
+                                        SampleSnippetRtf(n, n % 3 == 0));
+    }
+    QList<QStringList> listed(SchemaCount);
+    for (int n = 0; n < SnippetCount; ++n)
+        listed[n % SchemaCount] << snippets.at(n).key;
+    QStringList big;
+    for (int n = 0; n < BigSchemaSize; ++n)
+        big << snippets.at(n).key;
+    for (int s = 0; s < SchemaCount; ++s) {
+        const QByteArray list = SchemaListText(s == 0 ? big : listed[s]);
+        ExecStatement(QStringLiteral("insert into KD_SCHEMATY (gid, tytul, gida, gidg, schemat) "
+                                     "values (:gid, :tytul, 'devov', ' ', :schemat)"),
+                      {schemaKeys[s], QStringLiteral("Schemat %1").arg(s, 4, 10, QLatin1Char('0')), list},
+                      QStringLiteral("SSm"));
+    }
+    work.commit();
+    return schemaKeys;
+}
+
+// What the question before deleting a schema reads: the snippets made under
+// it and every other schema's list, searched for them.
+void measureDeleteQuestion(const char *where, const QString &database)
+{
+    std::printf("\n== %s: %s\n", where, qPrintable(database));
+    if (!ConnectDatabase(database, TestParameterText())) {
+        std::printf("cannot connect: %s\n", qPrintable(LastConnectionFailure().reason));
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList schemas = fillLibrary();
+    std::printf("library of %d snippets and %d schemas made in %.1f s\n", SnippetCount, SchemaCount,
+                seconds(clock.elapsed()));
+    // Schema 7's snippets: the big first schema lists three of them.
+    for (const int s : {7, 500}) {
+        for (int round = 1; round <= 3; ++round) {
+            clock.restart();
+            const QStringList going = SnippetKeysOfList(schemas[s]);
+            const QStringList users = SchemasListingAny(going, schemas[s]);
+            std::printf("delete question for a schema of %lld snippets, listed by %lld other schemas, run %d: "
+                        "%.3f s\n",
+                        static_cast<long long>(going.size()), static_cast<long long>(users.size()), round,
+                        seconds(clock.elapsed()));
+        }
+    }
+    CloseDatabase();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -153,6 +223,9 @@ int main(int argc, char **argv)
     const QString local = data.filePath(QStringLiteral("ciecie.fdb"));
     CreateDatabaseFile(local, TestUser, TestPassword);
     measureCut("embedded", local);
+    const QString library = data.filePath(QStringLiteral("biblioteka.fdb"));
+    CreateDatabaseFile(library, TestUser, TestPassword);
+    measureDeleteQuestion("embedded", library);
 
     PrivateServer server;
     if (!server.start()) {
@@ -162,6 +235,9 @@ int main(int argc, char **argv)
     const QString remote = server.connectionString(data.filePath(QStringLiteral("ciecie-serwer.fdb")));
     CreateDatabaseFile(remote, TestUser, TestPassword);
     measureCut("private server", remote);
+    const QString remoteLibrary = server.connectionString(data.filePath(QStringLiteral("biblioteka-serwer.fdb")));
+    CreateDatabaseFile(remoteLibrary, TestUser, TestPassword);
+    measureDeleteQuestion("private server", remoteLibrary);
     ShutdownDatabase();
     server.stop();
     return 0;
