@@ -10,6 +10,7 @@
 #include "store/SnippetRows.h"
 #include "store/Tables.h"
 #include "store/UnitOfWork.h"
+#include "ui/KeyedEntry.h"
 #include "ui/TNVXComboBox.h"
 #include "ui/mojeDialog.h"
 
@@ -43,11 +44,75 @@ void SchemaCommands::enableSelectors(bool enabled)
         m_snippets.selector->setEnabled(enabled);
 }
 
+QString SchemaCommands::GoneMessage(const QString &title)
+{
+    return QStringLiteral("Schemat ") + title + QStringLiteral(" został usunięty przez innego użytkownika.");
+}
+
+QString SchemaCommands::RenamedQuestion(const QString &title)
+{
+    return QStringLiteral("Schemat ") + title
+           + QStringLiteral(" został zmieniony przez innego użytkownika po wczytaniu. Zapisać mimo to?");
+}
+
+QString SchemaCommands::SameNameQuestion() { return QStringLiteral("Schemat o tej nazwie już istnieje. Zapisać mimo to?"); }
+
+QString SchemaCommands::DeleteQuestion(const QString &title, qsizetype snippets, const QStringList &usedIn)
+{
+    if (usedIn.isEmpty())
+        return QStringLiteral("Usunąć schemat ") + title + QStringLiteral(" wraz z przypisanymi wycinkami ?");
+    constexpr qsizetype named = 5;
+    QString where = usedIn.mid(0, named).join(QStringLiteral(", "));
+    if (usedIn.size() > named)
+        where += QStringLiteral(" i %1 innych").arg(usedIn.size() - named);
+    return QStringLiteral("Usunąć schemat ") + title + QStringLiteral(" wraz z %1 przypisanymi wycinkami? ").arg(snippets)
+           + QStringLiteral("Wycinki są używane także w schematach: ") + where;
+}
+
+bool SchemaCommands::mayTakeName(const QString &title, const QString &exceptKey)
+{
+    return !SchemaTitleTaken(title, exceptKey) || AskYesNo(SameNameQuestion());
+}
+
+// No other entry takes the gone one's place as chosen: a later command
+// would act on a schema the user never chose.
+// In the selectors' order, so the names are found where the user looks.
+QStringList SchemaCommands::schemasListing(const QStringList &snippetKeys, const QString &exceptKey)
+{
+    KeyedEntries schemas;
+    for (const QString &title : SchemasListingAny(snippetKeys, exceptKey))
+        schemas << KeyedEntry{title, QString()};
+    SortKeyedEntries(schemas);
+    QStringList titles;
+    for (const KeyedEntry &schema : std::as_const(schemas))
+        titles << schema.title;
+    return titles;
+}
+
+void SchemaCommands::forgetSchema(const QString &key)
+{
+    enableSelectors(false);
+    TNVXComboBox *schemas = m_composer->CBSchem;
+    const bool wasChosen = schemas->SelectedKey() == key;
+    schemas->RemoveKey(key);
+    if (wasChosen)
+        schemas->setCurrentIndex(-1);
+    schemas->userHint.clear();
+    TNVXComboBox *snippets = m_snippets.listsSchemas && m_snippets.listsSchemas() ? m_snippets.selector : nullptr;
+    const bool listedItsSnippets = snippets && snippets->SelectedKey() == key;
+    if (snippets)
+        snippets->RemoveKey(key);
+    if (listedItsSnippets)
+        snippets->setCurrentIndex(-1);
+    enableSelectors(true);
+    if (listedItsSnippets && m_snippets.reloadList)
+        m_snippets.reloadList();
+}
+
 void SchemaCommands::ZapamitajjakonowySchematClick()
 {
-    QString name;
-    AskForText(QStringLiteral("Nazwa schematu: "), QString(), NameLength, name);
-    if (name.isEmpty())
+    const QString name = AskForName(QStringLiteral("Nazwa schematu: "), QString());
+    if (name.isEmpty() || !mayTakeName(name, QString()))
         return;
     KeyedEntry entry;
     try {
@@ -90,10 +155,12 @@ void SchemaCommands::ZmienSchematClick()
         return;
 
     SchemaSave saved = SaveSchemaList(chosen.key, text, userId(), expected);
-    if (saved.outcome == SchemaSave::Changed) {
+    // Asked with no row held. Yes saves over the list that was found, and is
+    // asked again should another save come while the question is open.
+    while (saved.outcome == SchemaSave::Changed) {
         if (!AskYesNo(ChangedQuestion(chosen.title, saved.changedBy)))
             return;
-        saved = SaveSchemaList(chosen.key, text, userId(), std::nullopt);
+        saved = SaveSchemaList(chosen.key, text, userId(), saved.storedFingerprint);
     }
     if (saved.outcome == SchemaSave::Missing)
         WarnAndAbort(QStringLiteral("Schemat ") + chosen.title
@@ -113,11 +180,25 @@ void SchemaCommands::ZmienazweSchematuClick()
     const KeyedEntry chosen = schemas->SelectedEntry();
     if (chosen.key.isEmpty())
         WarnAndAbort(kNoSchemaChosen);
-    QString name;
-    AskForText(QStringLiteral("Nowa nazwa schematu:"), chosen.title, NameLength, name);
-    if (name.trimmed().isEmpty())
+    const QString name = AskForName(QStringLiteral("Nowa nazwa schematu:"), chosen.title);
+    if (name.isEmpty() || !mayTakeName(name, chosen.key))
         return;
-    RenameSchema(chosen.key, name.trimmed());
+    // Checked against the title the selector showed, which the user meant to
+    // replace: a colleague's rename since is not overwritten unasked.
+    QString seen = chosen.title;
+    for (;;) {
+        const SchemaRename renamed = RenameSchemaIfTitle(chosen.key, name, seen);
+        if (renamed.outcome == SchemaRename::Renamed)
+            break;
+        if (renamed.outcome == SchemaRename::Gone) {
+            MessageDialog(GoneMessage(chosen.title), MessageKind::Warning, MbOK);
+            forgetSchema(chosen.key);
+            return;
+        }
+        if (!AskYesNo(RenamedQuestion(chosen.title)))
+            return;
+        seen = renamed.title;
+    }
     enableSelectors(false);
     schemas->RenameKey(chosen.key, name);
     schemas->userHint = schemas->SelectedText();
@@ -138,14 +219,23 @@ void SchemaCommands::UsunSchematClick()
     const KeyedEntry chosen = schemas->SelectedEntry();
     if (chosen.key.isEmpty())
         WarnAndAbort(kNoSchemaChosen);
-    if (!AskYesNo(QStringLiteral("Usunąć schemat ") + chosen.title + QStringLiteral(" wraz z przypisanymi wycinkami ?")))
-        return;
-    // The schema and the snippets made under it go together or not at all.
-    {
-        UnitOfWork work;
-        DeleteSchema(chosen.key);
-        DeleteSnippetsOfSchema(chosen.key);
-        work.commit();
+    // Asked with nothing held; the schema and the snippets made under it then
+    // go together or not at all. Should a colleague make or delete one of
+    // those snippets while the question is open, it is asked again.
+    for (;;) {
+        const QStringList going = SnippetKeysOfList(chosen.key);
+        if (!AskYesNo(DeleteQuestion(chosen.title, going.size(), schemasListing(going, chosen.key))))
+            return;
+        const SchemaDelete deleted = DeleteSchemaWithSnippets(chosen.key, going.size());
+        if (deleted == SchemaDelete::Deleted)
+            break;
+        if (deleted == SchemaDelete::Missing) {
+            // A colleague was first: nothing was deleted here, nothing is
+            // said to have been; the list on screen stays.
+            MessageDialog(GoneMessage(chosen.title), MessageKind::Warning, MbOK);
+            forgetSchema(chosen.key);
+            return;
+        }
     }
     schemas->setEnabled(false);
     schemas->RemoveKey(chosen.key);

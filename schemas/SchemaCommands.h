@@ -43,6 +43,15 @@ public:
     // The questions "Zapisz" asks before overwriting.
     static QString ChangedQuestion(const QString &title, const QString &changedBy);
     static QString OtherSchemaQuestion(const QString &listTitle, const QString &schemaTitle);
+    // What the rename and the delete say when a colleague was first, and the
+    // question before a second schema of one name.
+    static QString GoneMessage(const QString &title);
+    static QString RenamedQuestion(const QString &title);
+    static QString SameNameQuestion();
+    // The delete's question: the plain one when no other schema lists the
+    // snippets that go with it; else their number and the first five
+    // schemas that list them ("i <k> innych" for the rest).
+    static QString DeleteQuestion(const QString &title, qsizetype snippets, const QStringList &usedIn);
 
 public slots:
     void ZapamitajjakonowySchematClick();
@@ -53,6 +62,13 @@ public slots:
 private:
     // The selectors are switched off while their entries change.
     void enableSelectors(bool enabled);
+    // Whether another schema has this title; if so asks whether to store it
+    // anyway. True to go on.
+    bool mayTakeName(const QString &title, const QString &exceptKey);
+    // Takes a schema a colleague deleted off the selectors.
+    void forgetSchema(const QString &key);
+    // The titles of the other schemas that list any of the snippets, sorted.
+    static QStringList schemasListing(const QStringList &snippetKeys, const QString &exceptKey);
     QString userId() const { return m_userId ? m_userId() : QString(); }
 
     SchemaComposer *m_composer;

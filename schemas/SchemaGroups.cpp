@@ -113,8 +113,7 @@ void SchemaGroups::ZmienazweGrupySchemClick()
 {
     if (SchemaGroupGid.isEmpty())
         WarnAndAbort(kNoGroupChosen);
-    QString name;
-    AskForText(QStringLiteral("Nowa nazwa grupy schematów"), SchemaGroupName, NameLength, name);
+    const QString name = AskForName(QStringLiteral("Nowa nazwa grupy schematów"), SchemaGroupName);
     if (name.isEmpty() || name == SchemaGroupName)
         return;
     if (!RenameGroup(GroupKind::Schemas, SchemaGroupGid, name))

@@ -6,6 +6,7 @@
 #include "store/mojeDB.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 
 namespace {
 
@@ -79,4 +80,29 @@ StoredSchema ReadStoredSchema(const QString &schemaKey)
 QByteArray SchemaListFingerprint(const QByteArray &content)
 {
     return QCryptographicHash::hash(content, QCryptographicHash::Sha256);
+}
+
+QStringList SchemasListingAny(const QStringList &snippetKeys, const QString &exceptKey)
+{
+    QStringList titles;
+    if (snippetKeys.isEmpty())
+        return titles;
+    // Compared as stored bytes, line by line, without decoding every line
+    // of every schema.
+    QSet<QByteArray> wanted;
+    for (const QString &key : snippetKeys)
+        wanted.insert(toCp1250(key));
+    VisitOtherSchemaLists(exceptKey, [&](const QString &title, const QByteArray &list) {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= list.size(); ++i) {
+            if (i < list.size() && list.at(i) != '\r' && list.at(i) != '\n')
+                continue;
+            if (i > start && wanted.contains(list.mid(start, i - start))) {
+                titles << title;
+                return;
+            }
+            start = i + 1;
+        }
+    });
+    return titles;
 }

@@ -37,3 +37,9 @@ StoredSchema ReadStoredSchema(const QString &schemaKey);
 // NULL alike): saving compares it with the one taken when the list was
 // loaded, to tell whether someone else has saved the schema since.
 QByteArray SchemaListFingerprint(const QByteArray &content);
+
+// The titles of the schemas other than exceptKey whose stored key list names
+// at least one of snippetKeys, in the order the database returns them. Every
+// schema's list is read (a list that cannot be unpacked is passed over).
+// Commits; a failed read is shown and ends the command.
+QStringList SchemasListingAny(const QStringList &snippetKeys, const QString &exceptKey);

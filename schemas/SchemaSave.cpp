@@ -4,6 +4,7 @@
 #include "store/Cp1250.h"
 #include "store/FailureReasons.h"
 #include "store/SchemaRows.h"
+#include "store/SnippetRows.h"
 #include "store/UnitOfWork.h"
 #include "store/mojeDB.h"
 
@@ -24,10 +25,14 @@ SchemaSave saveOnce(const QString &schemaKey, const QByteArray &listText, const 
     }
     if (expected && SchemaListFingerprint(row.content) != *expected) {
         result.changedBy = row.author;
+        result.storedFingerprint = SchemaListFingerprint(row.content);
         result.outcome = SchemaSave::Changed;
-        return result; // the lock goes now, not at a later commit
+        return result; // the lock goes now: no row is held while the user is asked
     }
-    UpdateSchemaList(schemaKey, userId, listText);
+    if (UpdateSchemaList(schemaKey, userId, listText) != 1) {
+        result.outcome = SchemaSave::Missing;
+        return result;
+    }
     work.commit();
     result.outcome = SchemaSave::Saved;
     return result;
@@ -64,4 +69,20 @@ SchemaSave SaveSchemaList(const QString &schemaKey, const QByteArray &listText, 
             return {};
         }
     }
+}
+
+SchemaDelete DeleteSchemaWithSnippets(const QString &schemaKey, qint64 expectedSnippets)
+{
+    BusyPointer busy(PointerShape::SQLWait);
+    return RetryOnceAfterLockConflict([&] {
+        UnitOfWork work;
+        if (DeleteSchema(schemaKey) == 0)
+            return SchemaDelete::Missing; // a colleague was first; nothing else goes
+        // A snippet a colleague made under it while the user was being asked
+        // was not in the question: ask again rather than delete it unasked.
+        if (DeleteSnippetsOfSchema(schemaKey) != expectedSnippets)
+            return SchemaDelete::Changed;
+        work.commit();
+        return SchemaDelete::Deleted;
+    });
 }

@@ -24,6 +24,10 @@ struct SchemaSave {
     };
     Outcome outcome = Failed;
     QString changedBy; // for Changed: the user who saved the stored list (GIDA)
+    // For Changed: the fingerprint of the list found stored. Saving "anyway"
+    // passes it as the expected one, so a save made while the user was being
+    // asked is not overwritten unasked either.
+    QByteArray storedFingerprint;
 };
 
 // Stores listText and userId into the schema's row. With expected set, the
@@ -33,3 +37,14 @@ struct SchemaSave {
 // have committed.
 SchemaSave SaveSchemaList(const QString &schemaKey, const QByteArray &listText, const QString &userId,
                           const std::optional<QByteArray> &expected);
+
+// Deletes the schema and the snippets made under it (their GIDS) in one unit
+// of work, provided exactly expectedSnippets of them are there: the number
+// the user was told. A failure throws StoreError; nothing is deleted then,
+// nor for Changed and Missing.
+enum class SchemaDelete {
+    Deleted,
+    Changed, // the snippets made under it are no longer the ones counted
+    Missing, // no such schema (deleted meanwhile)
+};
+SchemaDelete DeleteSchemaWithSnippets(const QString &schemaKey, qint64 expectedSnippets);

@@ -4,7 +4,6 @@
 #include "snippets/SnippetLibrary.h"
 #include "snippets/SnippetListBox.h"
 #include "snippets/SnippetQueries.h"
-#include "snippets/SnippetText.h"
 #include "store/Failure.h"
 #include "store/SnippetRows.h"
 #include "store/Tables.h"
@@ -58,6 +57,32 @@ std::optional<KeyedEntry> SnippetCommands::storePassage(const QTextCursor &passa
     return entry;
 }
 
+QString SnippetCommands::ChangedQuestion(const QString &title)
+{
+    return QStringLiteral("Wycinek ") + title
+           + QStringLiteral(" został zmieniony przez innego użytkownika po wczytaniu. Zapisać mimo to?");
+}
+
+QString SnippetCommands::GoneMessage(const QString &title)
+{
+    return QStringLiteral("Wycinek ") + title + QStringLiteral(" został usunięty przez innego użytkownika.");
+}
+
+QString SnippetCommands::SameNameQuestion()
+{
+    return QStringLiteral("Wycinek o tej nazwie już istnieje. Zapisać mimo to?");
+}
+
+bool SnippetCommands::mayTakeName(const QString &title, const QString &exceptKey)
+{
+    bool taken = false;
+    for (const KeyedEntry &listed : m_library->LBWyc->entries())
+        taken = taken || (listed.key != exceptKey && listed.title == title);
+    // A colleague may have added one since the list was read.
+    taken = taken || SnippetTitleTaken(selectorKey(), title, exceptKey);
+    return !taken || AskYesNo(SameNameQuestion());
+}
+
 void SnippetCommands::ZapamitajjakonowyWycinekClick()
 {
     if (selectorKey().isEmpty())
@@ -66,12 +91,54 @@ void SnippetCommands::ZapamitajjakonowyWycinekClick()
         WarnAndAbort(QStringLiteral("Nie wybrano wycinka"));
     const QString proposal =
         snippettext::ProposedName(*m_document->document(), m_document->selStart(), m_document->selLength());
-    QString name;
-    AskForText(QStringLiteral("nazwa wycinka: "), proposal, NameLength, name);
     // A title of blanks would be stored empty: a row nobody can read.
-    if (name.trimmed().isEmpty())
+    const QString name = AskForName(QStringLiteral("nazwa wycinka: "), proposal);
+    if (name.isEmpty() || !mayTakeName(name, QString()))
         return;
     CreateSnippetFromSelection(name, false);
+}
+
+void SnippetCommands::snippetGone(const KeyedEntry &entry)
+{
+    MessageDialog(GoneMessage(entry.title), MessageKind::Warning, MbOK);
+    forgetSnippet(entry.key);
+}
+
+std::optional<qint64> SnippetCommands::seenVersion(const KeyedEntry &entry)
+{
+    if (const std::optional<qint64> shown = m_library->shownVersion(entry.key))
+        return shown;
+    // The preview could not read it: what the row holds now is what the
+    // user is acting on.
+    const SnippetRow row = ReadSnippetRow(entry.key);
+    if (!row.found) {
+        snippetGone(entry);
+        return std::nullopt;
+    }
+    return row.version;
+}
+
+bool SnippetCommands::storeGuarded(const KeyedEntry &entry, qint64 version,
+                                   const std::function<GuardedChange(qint64 version)> &change)
+{
+    for (;;) {
+        const GuardedChange done = change(version);
+        switch (done.outcome) {
+        case GuardedChange::Updated:
+            m_library->noteVersion(entry.key, done.version);
+            return true;
+        case GuardedChange::Gone:
+            snippetGone(entry);
+            return false;
+        case GuardedChange::Changed:
+            // Asked with no row held; Yes stores over what the colleague
+            // stored, unless it changes again meanwhile.
+            if (!AskYesNo(ChangedQuestion(entry.title)))
+                return false;
+            version = done.version;
+            break;
+        }
+    }
 }
 
 void SnippetCommands::ZmienWycinekClick()
@@ -80,10 +147,16 @@ void SnippetCommands::ZmienWycinekClick()
         WarnAndAbort(QStringLiteral("Nie określono grupy wycinków"));
     if (m_document->selLength() == 0)
         WarnAndAbort(QStringLiteral("Nie wybrano wycinka"));
-    const QString key = m_library->LBWyc->selectedKey();
-    if (key.isEmpty())
+    const KeyedEntry entry = m_library->LBWyc->selectedEntry();
+    if (entry.key.isEmpty())
         WarnAndAbort(QStringLiteral("Nie wskazano wycinka"));
-    UpdateSnippetText(key, snippettext::SnippetRtf(m_document->textCursor()));
+    const std::optional<qint64> version = seenVersion(entry);
+    if (!version)
+        return;
+    const QByteArray rtf = snippettext::SnippetRtf(m_document->textCursor());
+    if (!storeGuarded(entry, *version,
+                      [&](qint64 seen) { return UpdateSnippetTextIfVersion(entry.key, rtf, seen); }))
+        return;
     // The preview shows the selected snippet: show its new text.
     m_library->LBWycMouseDown();
     ShowNotice(QStringLiteral("Zmieniono wycinek"), 0.5);
@@ -96,12 +169,16 @@ void SnippetCommands::ZmienazweWycinkaClick()
     const KeyedEntry entry = m_library->LBWyc->selectedEntry();
     if (entry.key.isEmpty())
         WarnAndAbort(QStringLiteral("Nie wskazano wycinka"));
-    QString answer;
-    AskForText(QStringLiteral("Nowa nazwa wycinka:"), entry.title, NameLength, answer);
-    const QString title = snippettext::StoredTitle(answer);
-    if (title.isEmpty())
+    // Taken before the prompt: a colleague's rename while the user types is
+    // a change the user has not seen.
+    const std::optional<qint64> version = seenVersion(entry);
+    if (!version)
         return;
-    RenameSnippet(entry.key, title);
+    const QString title = AskForName(QStringLiteral("Nowa nazwa wycinka:"), entry.title);
+    if (title.isEmpty() || !mayTakeName(title, entry.key))
+        return;
+    if (!storeGuarded(entry, *version, [&](qint64 seen) { return RenameSnippetIfVersion(entry.key, title, seen); }))
+        return;
     // The list shows the title as stored, in its sorted place, still selected.
     m_library->LBWyc->removeKey(entry.key);
     m_library->LBWyc->selectRow(m_library->LBWyc->addEntry({title, entry.key}));
@@ -122,14 +199,17 @@ void SnippetCommands::forgetSnippet(const QString &key)
 // what the user has done to it.
 void SnippetCommands::UsunWycinekClick()
 {
-    const QString key = m_library->LBWyc->selectedKey();
+    const KeyedEntry entry = m_library->LBWyc->selectedEntry();
+    const QString key = entry.key;
     if (key.isEmpty())
         WarnAndAbort(QStringLiteral("Nie wskazano wycinka"));
     const bool inDocument = schemaListHolds({key});
     if (inDocument && m_mayRecompose && !m_mayRecompose())
         return;
-    DeleteSnippet(key);
-    forgetSnippet(key);
+    if (DeleteSnippet(key) == 0)
+        snippetGone(entry); // a colleague was first: said, and off the list all the same
+    else
+        forgetSnippet(key);
     if (inDocument && m_compose)
         m_compose();
 }

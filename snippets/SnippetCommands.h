@@ -11,6 +11,8 @@
 // changes the list or rebuilds the document first asks whether edits may be
 // lost (mayRecompose) and then rebuilds it (compose).
 
+#include "snippets/SnippetText.h"
+#include "store/SnippetRows.h"
 #include "ui/KeyedEntry.h"
 
 #include <QObject>
@@ -40,6 +42,12 @@ public:
     // nothing is stored or listed; the result is then empty.
     std::optional<KeyedEntry> CreateSnippetFromSelection(const QString &name, bool alsoToSchema);
 
+    // What the commands say when a colleague has changed or deleted a snippet
+    // since the user saw it, and before a second snippet of one name.
+    static QString ChangedQuestion(const QString &title);
+    static QString GoneMessage(const QString &title);
+    static QString SameNameQuestion();
+
 public slots:
     void ZapamitajjakonowyWycinekClick();
     void ZmienWycinekClick();
@@ -58,6 +66,23 @@ private:
     bool schemaListHolds(const QStringList &keys) const;
     // Takes the snippet out of the lists that show it.
     void forgetSnippet(const QString &key);
+    // Says that a colleague deleted the snippet and takes it off the list.
+    void snippetGone(const KeyedEntry &entry);
+    // The version of the snippet the user saw: the preview's, else read now;
+    // empty (and said) when the snippet is gone.
+    std::optional<qint64> seenVersion(const KeyedEntry &entry);
+    // Stores a change guarded by the version the user saw. When a colleague
+    // changed the snippet since, asks whether to store it anyway, and again
+    // should it change once more while the question is open; no row is held
+    // while asking. True when it was stored.
+    bool storeGuarded(const KeyedEntry &entry, qint64 version,
+                      const std::function<GuardedChange(qint64 version)> &change);
+    // Whether another snippet of the list shown, or of the selector's entry,
+    // has this title; if so asks whether to store it anyway. True to go on.
+    bool mayTakeName(const QString &title, const QString &exceptKey);
+    // The automatic cut's pieces stored in one unit of work, with the
+    // progress box: all of them, or (stopped, or a failure shown) none.
+    std::optional<KeyedEntries> storePieces(const QList<snippettext::Piece> &pieces);
 
     SnippetLibrary *m_library;
     RichEdit *m_document;

@@ -49,9 +49,8 @@ void SnippetGroups::ZmienazweGrupyClick()
     if (!AskYesNo(QStringLiteral("Zmienić nazwę grupy ") + current + QStringLiteral(" ?") + u'\r'
                   + QStringLiteral("(wycinki które należą do tej grupy będą nadal do niej przypisane)")))
         return;
-    QString name;
-    AskForText(QStringLiteral("Nowa nazwa grupy: "), current, NameLength, name);
-    if (name.trimmed().isEmpty() || name == current)
+    const QString name = AskForName(QStringLiteral("Nowa nazwa grupy: "), current);
+    if (name.isEmpty() || name == current)
         return;
     RenameGroup(GroupKind::Snippets, group, name);
     m_library->Wybierajwggrup1Click();
@@ -79,6 +78,7 @@ void SnippetGroups::Usuwycinekzgrupy1Click()
         return;
     DetachMember(GroupKind::Snippets, snippet);
     m_library->CBWycSelect();
+    showOwnChange(snippet);
 }
 
 void SnippetGroups::LBWycDragDrop(QObject *source, const QPoint &)
@@ -90,4 +90,14 @@ void SnippetGroups::LBWycDragDrop(QObject *source, const QPoint &)
     if (!IsSnippetInGroup(snippet, group))
         SetMemberGroup(GroupKind::Snippets, snippet, group);
     m_library->CBWycSelect();
+    showOwnChange(snippet);
+}
+
+// Joining or leaving a group gives the snippet's row a new version: the
+// preview reads it again when it shows that snippet, so that "Zmień" does
+// not take this program's own change for a colleague's.
+void SnippetGroups::showOwnChange(const QString &snippet)
+{
+    if (m_library->LBWyc->selectedKey() == snippet)
+        m_library->LBWycMouseDown();
 }

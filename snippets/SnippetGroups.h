@@ -38,6 +38,7 @@ public slots:
 private:
     // The group chosen in group mode; empty in schema mode or with none chosen.
     QString chosenGroup() const;
+    void showOwnChange(const QString &snippet);
 
     SnippetLibrary *m_library;
     const QObject *m_schemaList = nullptr;

@@ -43,6 +43,19 @@ KeyedEntry SnippetLibrary::selectedSnippetEntry() const { return LBWyc->selected
 
 KeyedEntries SnippetLibrary::listedSnippetEntries() const { return LBWyc->entries(); }
 
+std::optional<qint64> SnippetLibrary::shownVersion(const QString &key) const
+{
+    if (key.isEmpty() || key != m_shownKey)
+        return std::nullopt;
+    return m_shownVersion;
+}
+
+void SnippetLibrary::noteVersion(const QString &key, qint64 version)
+{
+    m_shownKey = key;
+    m_shownVersion = version;
+}
+
 void SnippetLibrary::ShowSchemaSelector(const KeyedEntries &entries)
 {
     CBWyc->setEnabled(false);
@@ -114,15 +127,23 @@ void SnippetLibrary::ShowAlone(const KeyedEntry &snippet)
 void SnippetLibrary::LBWycMouseDown()
 {
     const QString key = LBWyc->selectedKey();
+    m_shownKey.clear();
     if (key.isEmpty())
         return;
     // Cleared first: whatever fails below, the preview never shows one
     // snippet under another one's selection.
     REWyc->clear();
     try {
-        const QByteArray text = ReadSnippetText(key);
-        if (!text.isEmpty())
-            REWyc->loadRtf(text);
+        const SnippetRow row = ReadSnippetRow(key);
+        if (!row.found)
+            return;
+        // Seen, also when its text cannot be shown: the version is what a
+        // change of it is checked against.
+        noteVersion(key, row.version);
+        if (!row.textError.isEmpty())
+            ReportFailure(row.textError);
+        else if (!row.text.isEmpty())
+            REWyc->loadRtf(row.text);
     } catch (const SilentAbort &) {
         // The read failure has been shown already.
     } catch (const StoreError &error) {

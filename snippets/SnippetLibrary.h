@@ -18,6 +18,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QLabel;
 class QWidget;
 class RichEdit;
@@ -50,6 +52,13 @@ public:
     // Lists the snippet alone, selected, with no selector entry chosen: it
     // is shown as "Znajdź wycinek" shows what it finds.
     void ShowAlone(const KeyedEntry &snippet);
+    // The record version of the snippet the preview shows, read with its
+    // text: the row the user saw, which "Zmień" and "Zmień nazwę" check
+    // before they store. Empty when the preview shows another snippet or
+    // none.
+    std::optional<qint64> shownVersion(const QString &key) const;
+    // This program's own change gave the shown snippet a new version.
+    void noteVersion(const QString &key, qint64 version);
 
 public slots:
     void Wybierajwgschematw1Click();
@@ -71,4 +80,6 @@ private:
     void switchMode(BrowseMode mode, const QString &caption);
 
     BrowseMode m_mode = BrowseMode::BySchema;
+    QString m_shownKey;
+    qint64 m_shownVersion = 0;
 };

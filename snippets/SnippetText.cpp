@@ -44,19 +44,17 @@ QByteArray SnippetRtf(const QTextCursor &selection)
 
 QString CleanName(const QString &text)
 {
-    QString name = text;
     // A title is one line of the code page: a tab or a line break inside a
     // paragraph would show as a box, and the object mark of a picture has
     // no byte at all.
-    name.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    name.replace(QChar::LineSeparator, QLatin1Char(' '));
+    QString name = OneLineText(text);
     name.remove(QChar::ObjectReplacementCharacter);
     return name.trimmed();
 }
 
 QString StoredTitle(const QString &name)
 {
-    return name.left(NameLength).trimmed();
+    return CleanedName(name, NameLength);
 }
 
 QString JoinedLinesName(const QString &first, const QString &second)

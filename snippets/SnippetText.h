@@ -28,9 +28,10 @@ void ApplySectionRule(QTextDocument &document);
 // code page has no byte).
 QByteArray SnippetRtf(const QTextCursor &selection);
 
-// Tabs and in-paragraph line breaks become blanks, the ends are trimmed.
+// Tabs and line breaks become blanks, the ends are trimmed.
 QString CleanName(const QString &text);
-// The title stored for a name: its first 80 characters, trimmed.
+// The title stored for a name from the document or a prompt: one line,
+// trimmed, its first 80 characters, trimmed (CleanedName).
 QString StoredTitle(const QString &name);
 
 // The name of two lines: the first trimmed, a blank and the second trimmed,

@@ -7,6 +7,7 @@
 #include "store/StoreLimits.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <cstring>
@@ -256,6 +257,21 @@ QByteArray inputMessage(IMessageMetadata *meta, const QList<Param> &params, IAtt
 
 } // namespace
 
+// ---- prepared statements kept for the next run ----
+// A query run again with the same text (the rows of a loop of inserts, a
+// read repeated per key) skips the server's prepare, which costs a round
+// trip and as much work as a small statement itself. The statement belongs
+// to one attachment; a statement kept from an earlier connection (the
+// serial changed) or after a failure is never used again. It is given back
+// with the query.
+struct Query::KeptStatement {
+    QByteArray text;
+    quint64 connection = 0;
+    Ref<IStatement> statement;
+};
+
+void Query::KeptStatementDeleter::operator()(KeptStatement *kept) const { delete kept; }
+
 void Query::run(bool select)
 {
     close();
@@ -271,8 +287,15 @@ void Query::run(bool select)
     ITransaction *tra = session.transaction();
     session.guard([&] {
         Status status;
-        Ref<IStatement> stmt(att->prepare(&status, tra, unsigned(text.size()), text.constData(), 3,
-                                          IStatement::PREPARE_PREFETCH_METADATA));
+        // Dropped on any failure below, so a broken statement is prepared
+        // again next time; kept on success for the next run of this text.
+        auto forgetOnFailure = qScopeGuard([this] { m_kept.reset(); });
+        if (!m_kept || m_kept->text != text || m_kept->connection != session.connectionSerial())
+            m_kept.reset(new KeptStatement{text, session.connectionSerial(),
+                                           Ref<IStatement>(att->prepare(&status, tra, unsigned(text.size()),
+                                                                        text.constData(), 3,
+                                                                        IStatement::PREPARE_PREFETCH_METADATA))});
+        IStatement *stmt = m_kept->statement.get();
         Ref<IMessageMetadata> described(stmt->getInputMetadata(&status));
         if (described->getCount(&status) != unsigned(m_params.size()))
             throw StoreError(QStringLiteral("Liczba parametrów zapytania nie zgadza się z jego tekstem"));
@@ -308,7 +331,6 @@ void Query::run(bool select)
             m_rows = rows;
             m_open = true;
         }
-        stmt->free(&status);
-        stmt.take();
+        forgetOnFailure.dismiss();
     });
 }

@@ -160,6 +160,14 @@ public:
 private:
     void run(bool select);
 
+    // The statement the server prepared for the text last run, kept while the
+    // text and the connection stay the same (FbExecute.cpp).
+    struct KeptStatement;
+    struct KeptStatementDeleter {
+        void operator()(KeptStatement *kept) const;
+    };
+    std::unique_ptr<KeptStatement, KeptStatementDeleter> m_kept;
+
     fb::Session *m_session;
     QString m_sql;
     QString m_prepared; // the text sent to the server ("?" in place of names)

@@ -3,6 +3,8 @@
 #include "store/Blob.h"
 #include "store/Tables.h"
 #include "store/TextUtils.h"
+#include "store/Cp1250.h"
+#include "store/UnitOfWork.h"
 #include "store/mojeDB.h"
 
 namespace {
@@ -90,3 +92,51 @@ qint64 RenameSchema(const QString &schemaKey, const QString &title)
 }
 
 qint64 DeleteSchema(const QString &schemaKey) { return ChangeRows(sql(Sql::DeleteSchema), {schemaKey}); }
+
+bool SchemaTitleTaken(const QString &title, const QString &exceptKey)
+{
+    if (!isCp1250Encodable(title))
+        return false; // no stored title holds such a character
+    CommitOnScopeExit commit;
+    return OpenQuery(sql(Sql::SchemaTitleTaken), {title, exceptKey})->recordCount() > 0;
+}
+
+SchemaRename RenameSchemaIfTitle(const QString &schemaKey, const QString &title, const QString &seenTitle)
+{
+    return RetryOnceAfterLockConflict([&] {
+        BusyPointer busy(PointerShape::SQLWait);
+        UnitOfWork work;
+        SchemaRename result;
+        if (ChangeRows(sql(Sql::RenameSchemaIfTitle), {title, schemaKey, seenTitle}) == 1) {
+            work.commit();
+            result.outcome = SchemaRename::Renamed;
+            return result;
+        }
+        // Nothing changed: a colleague renamed or deleted it. The unit rolls back.
+        Query q;
+        q.setSql(sql(Sql::SchemaTitle));
+        BindValues(q, {schemaKey});
+        q.open();
+        if (q.recordCount() > 0) {
+            result.outcome = SchemaRename::Changed;
+            result.title = FieldText(q.field(0));
+        }
+        return result;
+    });
+}
+
+void VisitOtherSchemaLists(const QString &exceptKey,
+                           const std::function<void(const QString &title, const QByteArray &list)> &visit)
+{
+    CommitOnScopeExit commit;
+    QueryPtr q = OpenQuery(sql(Sql::OtherSchemaLists), {exceptKey});
+    for (q->first(); !q->eof(); q->next()) {
+        QByteArray list;
+        try {
+            list = FieldToText(q->field(1));
+        } catch (const StoreError &) {
+            continue; // its keys cannot be told; loading it says why
+        }
+        visit(FieldText(q->field(0)), list);
+    }
+}

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Every schema (title, key), in the order the database returns them. The
 // read stays in the shared transaction, which the next commit (at the latest
 // the one at close) ends.
@@ -47,3 +49,29 @@ LockedSchema LockSchemaRow(const QString &schemaKey);
 qint64 UpdateSchemaList(const QString &schemaKey, const QString &userId, const QByteArray &listText);
 qint64 RenameSchema(const QString &schemaKey, const QString &title);
 qint64 DeleteSchema(const QString &schemaKey);
+
+// Whether a schema other than exceptKey has this title (the database's
+// equality: trailing blanks do not count). Commits; a failed read is shown
+// and ends the command.
+bool SchemaTitleTaken(const QString &title, const QString &exceptKey = {});
+
+// A rename guarded by what the selector showed: the title is stored only
+// while the stored one is still seenTitle, in one short unit of work of its
+// own that holds no row once it returns. A failure throws StoreError.
+struct SchemaRename {
+    enum Outcome {
+        Renamed, // stored and committed
+        Changed, // another client renamed it since: nothing stored; title is the stored one
+        Gone,    // no such schema (deleted meanwhile): nothing stored
+    };
+    Outcome outcome = Gone;
+    QString title;
+};
+SchemaRename RenameSchemaIfTitle(const QString &schemaKey, const QString &title, const QString &seenTitle);
+
+// Calls visit with the title and the inflated key list of every schema but
+// exceptKey, one after another. A list that cannot be unpacked (damaged, or
+// over the blob ceiling) is passed over. Commits; a failed read is shown and
+// ends the command.
+void VisitOtherSchemaLists(const QString &exceptKey,
+                           const std::function<void(const QString &title, const QByteArray &list)> &visit);

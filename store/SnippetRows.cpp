@@ -5,7 +5,10 @@
 #include "store/LibraryChanges.h"
 #include "store/Tables.h"
 #include "store/TextUtils.h"
+#include "store/UnitOfWork.h"
 #include "store/mojeDB.h"
+
+#include <optional>
 
 namespace {
 
@@ -19,6 +22,50 @@ qint64 changeSnippets(const char *text, const QVariantList &values, const QStrin
 }
 
 KeyedEntries titledEntries(Query &q) { return KeyedEntriesOf(q, QStringLiteral("tytul"), QStringLiteral("gid")); }
+
+// The row's title and version as this transaction sees them (its own change
+// included); nullopt when there is no such row. Throws StoreError.
+struct Version {
+    QString title;
+    qint64 version = 0;
+};
+std::optional<Version> readVersion(const QString &snippetKey)
+{
+    Query q;
+    q.setSql(sql(Sql::SnippetVersion));
+    BindValues(q, {snippetKey});
+    q.open();
+    if (q.recordCount() == 0)
+        return std::nullopt;
+    return Version{FieldText(q.field(0)), q.field(1).value().toLongLong()};
+}
+
+// The guarded change in one short unit: the statement changes the row only
+// while its version is seen; when it changed none, the row read in the same
+// transaction tells a colleague's change from a delete, and the unit rolls
+// back. Committed or rolled back, nothing is held when it returns.
+GuardedChange changeIfVersion(const char *text, const QVariantList &values, const QString &letters,
+                              const QString &snippetKey)
+{
+    return RetryOnceAfterLockConflict([&] {
+        BusyPointer busy(PointerShape::SQLWait);
+        UnitOfWork work;
+        const qint64 changed = changeSnippets(text, values, letters);
+        const std::optional<Version> now = readVersion(snippetKey);
+        GuardedChange result;
+        if (!now)
+            return result; // Gone
+        result.version = now->version;
+        result.title = now->title;
+        if (changed != 1) {
+            result.outcome = GuardedChange::Changed;
+            return result;
+        }
+        work.commit();
+        result.outcome = GuardedChange::Updated;
+        return result;
+    });
+}
 
 } // namespace
 
@@ -113,16 +160,7 @@ int SnippetKeyWidth()
 
 KeyedEntry InsertSnippet(const QString &title, const QString &listKey, const QByteArray &rtf)
 {
-    const KeyedEntry entry{title, NewGid() + QStringLiteral("DW")};
-    LibraryChanges::noteSnippetsChanged();
-    InsertRow(sql(Sql::SnippetsTable), [&](Query &insert) {
-        insert.param(QStringLiteral("tytul")).setValue(entry.title);
-        insert.param(QStringLiteral("gid")).setValue(entry.key);
-        insert.param(QStringLiteral("gids")).setValue(listKey);
-        insert.param(QStringLiteral("gidg")).setValue(QStringLiteral(" "));
-        BindCompressedText(rtf, insert.param(QStringLiteral("wycinek")));
-    });
-    return entry;
+    return SnippetInserter().insert(title, listKey, rtf);
 }
 
 qint64 UpdateSnippetText(const QString &snippetKey, const QByteArray &rtf)
@@ -146,4 +184,66 @@ qint64 DeleteSnippetsOfList(const QString &listKey)
 qint64 DeleteSnippetsOfSchema(const QString &schemaKey)
 {
     return changeSnippets(Sql::DeleteSnippetsOfSchema, {schemaKey});
+}
+
+SnippetRow ReadSnippetRow(const QString &snippetKey)
+{
+    CommitOnScopeExit commit;
+    SnippetRow row;
+    QueryPtr q = OpenQuery(sql(Sql::SnippetRow), {snippetKey});
+    if (q->recordCount() == 0)
+        return row;
+    row.found = true;
+    row.title = FieldText(q->field(0));
+    row.version = q->field(2).value().toLongLong();
+    try {
+        row.text = FieldToText(q->field(1));
+    } catch (const StoreError &e) {
+        row.textError = e.text();
+    }
+    return row;
+}
+
+GuardedChange UpdateSnippetTextIfVersion(const QString &snippetKey, const QByteArray &rtf, qint64 seenVersion)
+{
+    // b: the text goes in compressed.
+    return changeIfVersion(Sql::UpdateSnippetContentIfVersion, {rtf, snippetKey, seenVersion}, QStringLiteral("bSI"),
+                           snippetKey);
+}
+
+GuardedChange RenameSnippetIfVersion(const QString &snippetKey, const QString &title, qint64 seenVersion)
+{
+    return changeIfVersion(Sql::RenameSnippetIfVersion, {title, snippetKey, seenVersion}, QStringLiteral("SSI"),
+                           snippetKey);
+}
+
+bool SnippetTitleTaken(const QString &listKey, const QString &title, const QString &exceptKey)
+{
+    if (listKey.isEmpty() || !isCp1250Encodable(title))
+        return false; // no list to compare with; no stored title holds such a character
+    CommitOnScopeExit commit;
+    return OpenQuery(sql(Sql::SnippetTitleInList), {title, exceptKey, listKey, listKey})->recordCount() > 0;
+}
+
+SnippetInserter::SnippetInserter() = default;
+SnippetInserter::~SnippetInserter() = default;
+
+KeyedEntry SnippetInserter::insert(const QString &title, const QString &listKey, const QByteArray &rtf)
+{
+    const KeyedEntry entry{title, NewGid() + QStringLiteral("DW")};
+    LibraryChanges::noteSnippetsChanged();
+    UnitOfWork work;
+    // Prepared at the first row, inside the unit; every later row only binds
+    // its values and runs the same statement.
+    if (!m_insert)
+        m_insert = PrepareInsert(sql(Sql::SnippetsTable));
+    Query &insert = *m_insert;
+    insert.param(QStringLiteral("tytul")).setValue(entry.title);
+    insert.param(QStringLiteral("gid")).setValue(entry.key);
+    insert.param(QStringLiteral("gids")).setValue(listKey);
+    insert.param(QStringLiteral("gidg")).setValue(QStringLiteral(" "));
+    BindCompressedText(rtf, insert.param(QStringLiteral("wycinek")));
+    insert.execute();
+    work.commit();
+    return entry;
 }

@@ -16,6 +16,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class Query;
+
 // The snippets filed under a schema (their GIDS) or attached to a snippet
 // group (their GIDG), by title.
 KeyedEntries SnippetEntriesOfList(bool byGroup, const QString &listKey);
@@ -62,3 +66,60 @@ qint64 DeleteSnippetsOfList(const QString &listKey);
 // Every snippet made under the schema (its GIDS), also those other schemas
 // still list.
 qint64 DeleteSnippetsOfSchema(const QString &schemaKey);
+
+// ---- changes guarded by what the user saw ----
+// Several people change one library. A snippet's text and title are changed
+// only while the row is still the one the user saw: its record version
+// (store/SnippetCatalog.h) read together with its text when it was shown.
+
+// A snippet as the preview shows it. text is inflated; when it cannot be
+// (damaged, or over the blob ceiling), text is empty and textError says why,
+// and the title and version are still there. Commits; a failed read is shown
+// and ends the command (SilentAbort).
+struct SnippetRow {
+    bool found = false;
+    QString title;
+    QByteArray text;
+    QString textError;
+    qint64 version = 0;
+};
+SnippetRow ReadSnippetRow(const QString &snippetKey);
+
+// What a guarded change did, in one short unit of work of its own that holds
+// no row once it returns.
+struct GuardedChange {
+    enum Outcome {
+        Updated, // stored and committed; version is the row's new version
+        Changed, // another client changed the row since: nothing stored;
+                 // version and title are what the row holds now
+        Gone,    // no such snippet (deleted meanwhile): nothing stored
+    };
+    Outcome outcome = Gone;
+    qint64 version = 0;
+    QString title;
+};
+// The text (the title) is stored only while the row's version is still
+// seenVersion. A row another client holds is waited for (the lock timeout);
+// a failure throws StoreError and stores nothing.
+GuardedChange UpdateSnippetTextIfVersion(const QString &snippetKey, const QByteArray &rtf, qint64 seenVersion);
+GuardedChange RenameSnippetIfVersion(const QString &snippetKey, const QString &title, qint64 seenVersion);
+
+// Whether a snippet other than exceptKey listed under the selector entry
+// listKey (filed under it or attached to it) has this title (the database's
+// equality: trailing blanks do not count). Commits; a failed read is shown
+// and ends the command.
+bool SnippetTitleTaken(const QString &listKey, const QString &title, const QString &exceptKey = {});
+
+// New snippets one after another with one prepared insert (the automatic
+// cut): each insert() is InsertSnippet, joining the caller's unit of work.
+class SnippetInserter {
+public:
+    SnippetInserter();
+    ~SnippetInserter();
+    SnippetInserter(const SnippetInserter &) = delete;
+    SnippetInserter &operator=(const SnippetInserter &) = delete;
+    KeyedEntry insert(const QString &title, const QString &listKey, const QByteArray &rtf);
+
+private:
+    std::unique_ptr<Query> m_insert;
+};

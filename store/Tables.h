@@ -42,6 +42,21 @@ inline constexpr char DeleteSnippet[] = "delete from KD_WYCINKI where GID=:GID";
 inline constexpr char DeleteSnippetsOfList[] = "delete from KD_WYCINKI where GIDS=:GIDS";
 inline constexpr char DeleteSnippetsOfSchema[] = "delete from KD_WYCINKI where gids=:gid";
 
+// Changes guarded by what the user saw: a snippet's text and title change
+// only while its record version (the transaction that last wrote it) is
+// still the one read when it was shown; otherwise nothing changes, and the
+// row is read again to tell a colleague's change from a delete.
+inline constexpr char SnippetRow[] = "select tytul, wycinek, rdb$record_version from kd_wycinki where gid=:gid";
+inline constexpr char SnippetVersion[] = "select tytul, rdb$record_version from kd_wycinki where gid=:gid";
+inline constexpr char UpdateSnippetContentIfVersion[] =
+    "update kd_wycinki set wycinek=:wycinek where gid=:gid and rdb$record_version=:version";
+inline constexpr char RenameSnippetIfVersion[] =
+    "update KD_WYCINKI set tytul=:tytul where GID=:GID and rdb$record_version=:version";
+// Another snippet of that title in the list of a selector entry: filed under
+// it (a schema, or a group in group mode) or attached to it (a group).
+inline constexpr char SnippetTitleInList[] =
+    "select first 1 gid from KD_WYCINKI where tytul=:tytul and gid<>:gid and (gids=:list or gidg=:list)";
+
 // The catalogue: every snippet's key, title, schema, group, record version
 // and stored size, without its text.
 inline constexpr char SnippetCatalog[] =
@@ -76,6 +91,15 @@ inline constexpr char AttachSchemaToGroup[] = "update KD_SCHEMATY set gidg=:gidg
 inline constexpr char DetachSchema[] = "update KD_SCHEMATY set gidg='' where gid=:gid";
 inline constexpr char DetachSchemaGroupMembers[] = "update KD_SCHEMATY set GIDG='' where GIDG=:GIDG";
 inline constexpr char DeleteSchema[] = "delete from KD_SCHEMATY where gid=:gid";
+// A rename changes the title only while it is still the one the selector
+// showed (a NULL title shows as an empty one).
+inline constexpr char RenameSchemaIfTitle[] =
+    "update KD_SCHEMATY set tytul=:tytul where GID=:GID and coalesce(tytul, '')=:seen";
+inline constexpr char SchemaTitle[] = "select tytul from KD_SCHEMATY where gid=:gid";
+inline constexpr char SchemaTitleTaken[] = "select first 1 gid from KD_SCHEMATY where tytul=:tytul and gid<>:gid";
+// Every other schema's key list: which of them list snippets that are about
+// to be deleted.
+inline constexpr char OtherSchemaLists[] = "select tytul, schemat from KD_SCHEMATY where gid<>:gid";
 
 // Snippet groups (KD_GRUPYWYC).
 inline constexpr char AllSnippetGroups[] = "select * from KD_GRUPYWYC";

@@ -24,6 +24,39 @@ QString RemoveChars(const QString &text, const QString &chars)
     return result;
 }
 
+QString OneLineText(const QString &text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        switch (c) {
+        case u'\r':
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i; // CR LF is one line break
+            line += u' ';
+            break;
+        case u'\n':
+        case u'\t':
+        case u'\v':
+        case u'\f':
+        case 0x0085:
+        case 0x2028:
+        case 0x2029:
+            line += u' ';
+            break;
+        default:
+            line += QChar(c);
+        }
+    }
+    return line;
+}
+
+QString CleanedName(const QString &text, int maxLength)
+{
+    return OneLineText(text).trimmed().left(maxLength).trimmed();
+}
+
 QString GetToken(int n, const QString &text, QChar sep)
 {
     QString token;

@@ -50,6 +50,14 @@ QString ReplaceChars(const QString &text, const QString &chars, const QString &r
 
 int CountChar(QChar c, const QString &text);
 
+// Names (titles of snippets and schemas, group names) are one line.
+// OneLineText turns every line break (CR LF counts as one; CR, LF, vertical
+// tab, form feed, NEL and the Unicode line and paragraph separators) and
+// every tab into a blank. CleanedName is the name as stored: one line,
+// trimmed, at most maxLength characters, trimmed again.
+QString OneLineText(const QString &text);
+QString CleanedName(const QString &text, int maxLength);
+
 // "yyyy-MM-dd HH:mm:ss" cut after the unit last and padded with the zeros of
 // "0000-00-00 00:00:00" up to the unit fill. Units: y M d h m s. An invalid or
 // null value (the zero date) gives "". An unknown unit letter counts as "s".

@@ -19,6 +19,8 @@
 // open, CommitIfActive() and the commits of the read helpers leave the
 // transaction to it, and the idle commit waits for it.
 
+#include "store/FailureReasons.h"
+
 #include <QtGlobal>
 
 class UnitOfWork {
@@ -45,3 +47,24 @@ private:
     bool m_outermost;
     bool m_done = false;
 };
+
+// Runs attempt, a short change that opens its own outermost unit of work,
+// and runs it once more when it met a row another client holds: the wait ran
+// out, or the other client committed a change of that row meanwhile (which
+// a read-committed writer is told as a conflict). The second attempt sees
+// that client's change and decides on it; a second conflict goes to the
+// caller. Inside an open unit there is no second attempt: the first failure
+// has already spoilt the enclosing unit.
+template <class Attempt>
+decltype(auto) RetryOnceAfterLockConflict(Attempt &&attempt)
+{
+    if (UnitOfWork::isOpen())
+        return attempt();
+    try {
+        return attempt();
+    } catch (const StoreError &e) {
+        if (!IsLockConflict(e))
+            throw;
+    }
+    return attempt();
+}

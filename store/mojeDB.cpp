@@ -9,6 +9,7 @@
 #include "store/UnitOfWork.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <optional>
@@ -356,6 +357,35 @@ void typeLikeColumn(Param &param, const ColumnInfo &column)
     }
 }
 
+// The columns of a table, described once per connection: the describing
+// select costs a prepare of its own, as much as the insert's, and a table's
+// columns do not change while the program is connected (it makes no DDL).
+QList<ColumnInfo> insertColumns(Query &query, const QString &table)
+{
+    static quint64 describedOn = 0; // ConnectionSerial() is never 0
+    static QHash<QString, QList<ColumnInfo>> described;
+    if (describedOn != ConnectionSerial()) {
+        described.clear();
+        describedOn = ConnectionSerial();
+    }
+    const QString name = table.toUpper();
+    if (const auto known = described.constFind(name); known != described.constEnd())
+        return *known;
+    // Never true: the select only describes the columns.
+    query.setSql(QStringLiteral("select * from ") + table + QStringLiteral(" where 1 is null"));
+    query.open();
+    const QList<ColumnInfo> columns = query.columns();
+    query.close();
+    // A failed describe throws above and is not remembered; the connection
+    // it ran on may have been made just now, so its serial is taken again.
+    if (describedOn != ConnectionSerial()) {
+        described.clear();
+        describedOn = ConnectionSerial();
+    }
+    described.insert(name, columns);
+    return columns;
+}
+
 } // namespace
 
 QueryPtr PrepareInsert(const QString &table)
@@ -363,11 +393,7 @@ QueryPtr PrepareInsert(const QString &table)
     QueryPtr query = NewQuery();
     BusyPointer busy(PointerShape::Wait);
     query->close();
-    // Never true: the select only describes the columns.
-    query->setSql(QStringLiteral("select * from ") + table + QStringLiteral(" where 1 is null"));
-    query->open();
-    const QList<ColumnInfo> columns = query->columns();
-    query->close();
+    const QList<ColumnInfo> columns = insertColumns(*query, table);
 
     QString columnList;
     for (const ColumnInfo &c : columns)

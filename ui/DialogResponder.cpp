@@ -35,6 +35,22 @@ void RealDialogResponder::plainMessage(const QString &text) { RunPlainMessage(te
 void RealDialogResponder::exceptionMessage(const QString &text) { RunExceptionMessage(text); }
 
 WaitEnd RealDialogResponder::serverWait(ServerWait &wait) { return RunServerWaitBox(wait); }
+namespace {
+
+class QuietProgress : public ProgressBox {
+public:
+    bool step(int, const QString &) override { return true; }
+};
+
+} // namespace
+
+std::unique_ptr<ProgressBox> DialogResponder::progressBox(int) { return std::make_unique<QuietProgress>(); }
+
+std::unique_ptr<ProgressBox> RealDialogResponder::progressBox(int total)
+{
+    // Quick work shows no box at all.
+    return RunProgressBox(total, 1000);
+}
 
 DialogResponder &dialogResponder() { return g_current ? *g_current : g_real; }
 

@@ -23,6 +23,9 @@ public:
     // ended (Answered), its deadline has passed (TimedOut) or the user
     // pressed "Przerwij" (Interrupted).
     virtual WaitEnd serverWait(ServerWait &wait) = 0;
+    // The progress box of long work (mojeDialog.h). A responder that does not
+    // show one gives a box that shows nothing and never stops the work.
+    virtual std::unique_ptr<ProgressBox> progressBox(int total);
 };
 
 // The real dialogs.
@@ -34,6 +37,7 @@ public:
     void plainMessage(const QString &text) override;
     void exceptionMessage(const QString &text) override;
     WaitEnd serverWait(ServerWait &wait) override;
+    std::unique_ptr<ProgressBox> progressBox(int total) override;
 };
 
 // The responder in force (the real one unless another is installed).

@@ -1,12 +1,10 @@
 #include "ui/GroupPrompt.h"
 
-#include "store/Tables.h"
 #include "ui/mojeDialog.h"
 
 bool AskAndCreateGroup(GroupKind kind)
 {
-    QString name;
-    AskForText(QStringLiteral("Nazwa grupy: "), QString(), NameLength, name);
+    const QString name = AskForName(QStringLiteral("Nazwa grupy: "), QString());
     if (name.isEmpty())
         return false;
     if (GroupNameTaken(kind, name))

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,6 +31,28 @@ QPushButton *promptButton(QDialog *form, const QString &name, const QString &cap
     QObject::connect(button, &QPushButton::clicked, form, [form, result] { form->done(result); });
     return button;
 }
+
+// The box holds one line: a line break or tab pasted into it becomes a
+// blank, and the length rule counts what is left (PromptBoxText). A plain
+// maximum length would count a pasted CR LF as two characters and cut the
+// text before it is cleaned.
+class OneLineValidator : public QValidator {
+public:
+    OneLineValidator(int maxLength, QObject *parent) : QValidator(parent), m_maxLength(maxLength) {}
+    State validate(QString &input, int &pos) const override
+    {
+        const QString kept = PromptBoxText(input, m_maxLength);
+        if (kept != input) {
+            // A CR LF became one blank: the cursor moves back with the text.
+            pos = int(std::min<qsizetype>(PromptBoxText(input.left(pos), 0).size(), kept.size()));
+            input = kept;
+        }
+        return Acceptable;
+    }
+
+private:
+    int m_maxLength;
+};
 
 } // namespace
 
@@ -60,8 +83,7 @@ bool RunQueryText(const QString &caption, const QString &prompt, QString &value,
     auto *edit = new QLineEdit(form.get());
     edit->setObjectName(QStringLiteral("Edit"));
     edit->setGeometry(label->x(), label->y() + label->height() + 5, h(164), edit->sizeHint().height());
-    if (maxLength > 0) // 0 means no limit
-        edit->setMaxLength(maxLength);
+    edit->setValidator(new OneLineValidator(maxLength, edit)); // maxLength 0 means no limit
     edit->setText(value);
     edit->selectAll();
 

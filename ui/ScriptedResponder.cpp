@@ -4,11 +4,14 @@
 
 #include <QStringList>
 
-void ScriptedResponder::answer(int modalResult) { m_script.append(Answer{modalResult, std::nullopt, false}); }
+void ScriptedResponder::answer(int modalResult, std::function<void()> whileShown)
+{
+    m_script.append(Answer{modalResult, std::nullopt, false, std::move(whileShown)});
+}
 
-void ScriptedResponder::answerText(const QString &text) { m_script.append(Answer{MrOk, text, true}); }
+void ScriptedResponder::answerText(const QString &text) { m_script.append(Answer{MrOk, text, true, {}}); }
 
-void ScriptedResponder::cancelText() { m_script.append(Answer{MrCancel, std::nullopt, true}); }
+void ScriptedResponder::cancelText() { m_script.append(Answer{MrCancel, std::nullopt, true, {}}); }
 
 QStringList ScriptedResponder::texts() const
 {
@@ -24,6 +27,8 @@ void ScriptedResponder::clear()
     m_shown.clear();
     m_unscripted = 0;
     m_stops = 0;
+    m_progress.clear();
+    m_stopAt = -1;
 }
 
 // The next answer when it is of the asked sort; a missing or mismatched one
@@ -51,6 +56,8 @@ int ScriptedResponder::messageDialog(const QString &text, MessageKind kind, Mess
     if (buttonCount <= 1) {
         result = only;
     } else if (const auto a = takeAnswer(false)) {
+        if (a->whileShown)
+            a->whileShown();
         result = a->result;
     } else {
         // Unanswered: the way a user leaves without deciding.
@@ -70,8 +77,8 @@ bool ScriptedResponder::queryText(const QString &caption, const QString &prompt,
     Shown s{What::Prompt, MessageKind::Custom, caption, prompt, MbOK | MbCancel, MrCancel, value};
     const auto a = takeAnswer(true);
     if (a && a->text) {
-        // Typed into a box that holds at most maxLength characters.
-        value = maxLength > 0 ? a->text->left(maxLength) : *a->text;
+        // Typed or pasted into the box, which keeps what the real one does.
+        value = PromptBoxText(*a->text, maxLength);
         s.result = MrOk;
     }
     m_shown.append(s);
@@ -99,3 +106,19 @@ WaitEnd ScriptedResponder::serverWait(ServerWait &wait)
     }
     return WaitPatiently(wait);
 }
+class ScriptedProgress : public ProgressBox {
+public:
+    explicit ScriptedProgress(ScriptedResponder &responder) : m_responder(responder) {}
+    bool step(int done, const QString &text) override
+    {
+        m_responder.m_progress << text;
+        if (m_responder.onProgress)
+            m_responder.onProgress(done);
+        return m_responder.m_stopAt < 0 || done < m_responder.m_stopAt;
+    }
+
+private:
+    ScriptedResponder &m_responder;
+};
+
+std::unique_ptr<ProgressBox> ScriptedResponder::progressBox(int) { return std::make_unique<ScriptedProgress>(*this); }

@@ -2,6 +2,8 @@
 
 #include "core/MulDiv.h"
 #include "store/Failure.h"
+#include "store/Tables.h"
+#include "store/TextUtils.h"
 #include "ui/DialogResponder.h"
 
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -333,3 +336,35 @@ bool AskForText(const QString &prompt, const QString &def, int maxLength, QStrin
 }
 
 void ShowPlainMessage(const QString &text) { dialogResponder().plainMessage(text); }
+
+QString PromptBoxText(const QString &text, int maxLength)
+{
+    QString line = OneLineText(text);
+    if (maxLength <= 0)
+        return line;
+    qsizetype lead = 0;
+    while (lead < line.size() && line.at(lead).isSpace())
+        ++lead;
+    line.truncate(lead + maxLength);
+    return line;
+}
+
+QString AskForName(const QString &prompt, const QString &initial)
+{
+    QString name;
+    AskForText(prompt, initial, NameLength, name);
+    return CleanedName(name, NameLength);
+}
+
+std::unique_ptr<ProgressBox> StartProgress(int total) { return dialogResponder().progressBox(total); }
+
+QString CountText(qint64 count)
+{
+    // The locale leaves four-digit numbers ungrouped; the box groups them
+    // as Polish texts usually do.
+    const QString separator = QLocale(QLocale::Polish, QLocale::Poland).groupSeparator();
+    QString digits = QString::number(count < 0 ? -count : count);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, separator);
+    return count < 0 ? u'-' + digits : digits;
+}

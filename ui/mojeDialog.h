@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 class QLabel;
 class QPushButton;
 
@@ -105,12 +107,42 @@ NoticeBoard &Notices();
 
 // Modal one-line prompt. True when confirmed with OK (value replaced by the
 // typed text); false otherwise (value untouched). maxLength <= 0: no limit.
+// The box holds one line (PromptBoxText): a pasted line break or tab becomes
+// a blank before the length is counted.
 bool QueryText(const QString &caption, const QString &prompt, QString &value, int maxLength);
 // value := def, then QueryText; a cancelled prompt leaves value empty.
 bool InputText(const QString &caption, const QString &prompt, const QString &def, QString &value,
                int maxLength);
 // InputText with the caption "Podaj".
 bool AskForText(const QString &prompt, const QString &def, int maxLength, QString &value);
+
+// What the prompt's box keeps of text typed or pasted into it: one line
+// (line breaks and tabs made blanks, store/TextUtils.h OneLineText), cut so
+// that at most maxLength characters stand from its first non-blank on
+// (maxLength <= 0: no limit). Leading and trailing blanks are left to the
+// caller, so a blank can be typed between words.
+QString PromptBoxText(const QString &text, int maxLength);
+
+// Asks for a name (a snippet's, a schema's, a group's) with the one-line
+// prompt, at most 80 characters, and gives it back as stored
+// (CleanedName): one line, trimmed. Empty when cancelled or blank.
+QString AskForName(const QString &prompt, const QString &initial);
+
+// How far long work has come. The box appears once the work has taken more
+// than a second, with the text, a bar and "Przerwij"; until then and
+// meanwhile the window repaints and answers, and no other command can start.
+class ProgressBox {
+public:
+    virtual ~ProgressBox() = default;
+    // done of the total steps are done, and text says so. Lets the window
+    // answer; false once "Przerwij" has been pressed (the caller stops and
+    // undoes its work).
+    virtual bool step(int done, const QString &text) = 0;
+};
+std::unique_ptr<ProgressBox> StartProgress(int total);
+// A count as a Polish text writes it: thousands set apart by the Polish
+// group separator (a no-break space), four-digit numbers too ("1 500").
+QString CountText(qint64 count);
 
 // The toolkit's plain message box: the application title, one OK button.
 void ShowPlainMessage(const QString &text);
@@ -125,3 +157,5 @@ void RunNotice(const QString &text, double seconds);
 bool RunQueryText(const QString &caption, const QString &prompt, QString &value, int maxLength);
 void RunPlainMessage(const QString &text);
 void RunExceptionMessage(const QString &text);
+// The real progress box, appearing after delayMs.
+std::unique_ptr<ProgressBox> RunProgressBox(int total, int delayMs);

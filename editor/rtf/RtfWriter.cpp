@@ -57,7 +57,8 @@ class Writer {
 public:
     // page: the page a whole document is laid out on; none for a selection.
     Writer(const QTextDocument &doc, int from, int to, const PageSetup *page = nullptr)
-        : m_doc(doc), m_from(from), m_to(to), m_page(page)
+        : m_doc(doc), m_from(from), m_to(to), m_page(page), m_firstBlock(doc.findBlock(from)),
+          m_reached(!m_firstBlock.isValid())
     {
         const QFont base = doc.defaultFont();
         m_defaultFamily = base.family();
@@ -86,6 +87,9 @@ private:
     const QTextDocument &m_doc;
     const int m_from, m_to;
     const PageSetup *m_page;
+    // The block that holds the start, and whether the walk has come to it.
+    const QTextBlock m_firstBlock;
+    bool m_reached;
     QString m_defaultFamily;
     double m_defaultPoints = 12.0;
     RtfOutput m_out;
@@ -188,6 +192,7 @@ void Writer::writeFrame(const QTextFrame *frame)
         if (const QTextFrame *child = it.currentFrame()) {
             if (child->lastPosition() < m_from || child->firstPosition() >= m_to)
                 continue;
+            m_reached = true; // what follows it lies past the start
             if (const QTextTable *table = qobject_cast<const QTextTable *>(child))
                 writeTable(table);
             else
@@ -195,7 +200,18 @@ void Writer::writeFrame(const QTextFrame *frame)
             continue;
         }
         const QTextBlock block = it.currentBlock();
+        // A passage of a long document (the automatic cut writes hundreds):
+        // the blocks before the one that holds its start are passed over
+        // without asking their position, which walks the document's fragment
+        // tree each time, and the walk ends at the first block past its end.
+        if (!m_reached) {
+            if (block != m_firstBlock)
+                continue;
+            m_reached = true;
+        }
         const int start = block.position();
+        if (start >= m_to)
+            break;
         const int separator = start + block.length() - 1;
         const bool separatorIn = separator >= m_from && separator < m_to;
         const bool textIn = start < m_to && separator > m_from;

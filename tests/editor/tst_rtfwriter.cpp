@@ -67,6 +67,7 @@ private slots:
     void wordsOnlyWhenStateChanges();
     void linesEndWithCrLfAndStayShort();
     void selection();
+    void selectionAroundATable();
     void emptyDocument();
     void nestedTableKeepsText();
 };
@@ -354,6 +355,44 @@ void TestRtfWriter::selection()
         QTextDocument back;
         testsupport::readInto(back, out);
         QCOMPARE(back.toPlainText(), k.text);
+    }
+}
+
+// A passage is written from the block that holds its start to the one that
+// holds its end, also when it starts inside a table or just after one.
+void TestRtfWriter::selectionAroundATable()
+{
+    QTextDocument doc;
+    makeDocument(doc, [](QTextCursor &c) {
+        c.insertText(QStringLiteral("Przed"));
+        c.insertBlock();
+        QTextTable *table = c.insertTable(1, 2);
+        table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Lewa"));
+        table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("Prawa"));
+        c.movePosition(QTextCursor::End);
+        c.insertText(QStringLiteral("Po tabeli"));
+        c.insertBlock();
+        c.insertText(QStringLiteral("Koniec"));
+    });
+    const QString all = doc.toPlainText();
+    struct Case { QString from, to; QStringList in, out; };
+    const Case cases[] = {
+        // A table the passage reaches into is written whole.
+        {QStringLiteral("ewa"), QStringLiteral(" tabeli"), {"Lewa", "Prawa", "Po"}, {"Przed", "tabeli", "Koniec"}},
+        {QStringLiteral("Po tabeli"), QStringLiteral("niec"), {"Po tabeli", "Ko"}, {"Przed", "Lewa", "Prawa", "niec"}},
+        {QStringLiteral("rzed"), QStringLiteral("ewa"), {"rzed", "Lewa"}, {"Przed", "Po"}},
+    };
+    for (const Case &k : cases) {
+        QTextCursor sel(&doc);
+        sel.setPosition(int(all.indexOf(k.from)));
+        sel.setPosition(int(all.indexOf(k.to)), QTextCursor::KeepAnchor);
+        QTextDocument back;
+        testsupport::readInto(back, rtf::writeRtf(sel));
+        const QString text = back.toPlainText();
+        for (const QString &in : k.in)
+            QVERIFY2(text.contains(in), qPrintable(k.from + " → " + text));
+        for (const QString &out : k.out)
+            QVERIFY2(!text.contains(out), qPrintable(k.from + " → " + text));
     }
 }
 

@@ -48,6 +48,12 @@ private slots:
     void deleteTakesItsSnippets_data();
     void deleteTakesItsSnippets();
     void deleteAnsweredNoKeepsAll();
+    void deleteQuestionNamesTheSchemasThatListItsSnippets_data();
+    void deleteQuestionNamesTheSchemasThatListItsSnippets();
+    void sameNameAsked_data();
+    void sameNameAsked();
+    void pastedNameIsOneLine_data();
+    void pastedNameIsOneLine();
 
 private:
     std::unique_ptr<RecordingReporter> m_reporter;
@@ -288,7 +294,7 @@ void TestSchemaCommands::rename_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("bySchema");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("trimmed when stored, as typed when shown") << "  Najem lokalu " << true << "Najem lokalu";
+    QTest::newRow("trimmed, shown as stored") << "  Najem lokalu " << true << "Najem lokalu";
     QTest::newRow("snippets by group: their selector untouched") << "Najem" << false << "Najem";
     QTest::newRow("blanks change nothing") << "   " << true << "Umowa najmu";
 }
@@ -308,11 +314,11 @@ void TestSchemaCommands::rename()
     QCOMPARE(m_dialogs.shown().first().value, QStringLiteral("Umowa najmu"));
     QCOMPARE(SchemaRowByKey(S1).title, stored);
     const bool renamed = stored != QStringLiteral("Umowa najmu");
-    const QString shown = renamed ? typed : QStringLiteral("Umowa najmu");
+    const QString shown = stored;
     QCOMPARE(schemas->ItemEntry(row), (KeyedEntry{shown, S1}));
     QCOMPARE(schemas->currentIndex(), row);
     if (bySchema && renamed) {
-        QCOMPARE(m_bench->snippetSelector->ItemEntry(m_bench->snippetSelector->IndexOfKey(S1)).title, typed);
+        QCOMPARE(m_bench->snippetSelector->ItemEntry(m_bench->snippetSelector->IndexOfKey(S1)).title, stored);
     } else {
         QCOMPARE(m_bench->snippetSelector->Items(), snippetSelector);
     }
@@ -346,7 +352,10 @@ void TestSchemaCommands::deleteTakesItsSnippets()
     const QString composed = m_bench->document->plainText();
     m_dialogs.answerYes();
     m_bench->commands->UsunSchematClick();
-    QCOMPARE(m_dialogs.texts(), (QStringList{QStringLiteral("Usunąć schemat Umowa najmu wraz z przypisanymi wycinkami ?"),
+    // S2 lists one of them, and the question says so.
+    QCOMPARE(m_dialogs.texts(), (QStringList{QStringLiteral("Usunąć schemat Umowa najmu wraz z 3 przypisanymi "
+                                                            "wycinkami? Wycinki są używane także w schematach: "
+                                                            "Umowa sprzedaży"),
                                              QStringLiteral("Usunięto schemat")}));
 
     // The selectors lose the schema; the list empties, the document stays
@@ -386,6 +395,119 @@ void TestSchemaCommands::deleteAnsweredNoKeepsAll()
     QCOMPARE(m_bench->composer->LBSchem->count(), 2);
     QCOMPARE(m_bench->composer->CBSchem->SelectedKey(), S1);
     QCOMPARE(m_bench->reloads, 0);
+}
+
+void TestSchemaCommands::deleteQuestionNamesTheSchemasThatListItsSnippets_data()
+{
+    QTest::addColumn<QString>("schema");
+    QTest::addColumn<int>("others"); // schemas added that list snippet 1
+    QTest::addColumn<QString>("question");
+    QTest::newRow("no other schema lists them: the plain question")
+        << S2 << 0 << "Usunąć schemat Umowa sprzedaży wraz z przypisanymi wycinkami ?";
+    QTest::newRow("five named")
+        << S1 << 4
+        << "Usunąć schemat Umowa najmu wraz z 3 przypisanymi wycinkami? Wycinki są używane także w schematach: "
+           "Aneks 1, Aneks 2, Aneks 3, Aneks 4, Umowa sprzedaży";
+    QTest::newRow("then how many more")
+        << S1 << 7
+        << "Usunąć schemat Umowa najmu wraz z 3 przypisanymi wycinkami? Wycinki są używane także w schematach: "
+           "Aneks 1, Aneks 2, Aneks 3, Aneks 4, Aneks 5 i 3 innych";
+}
+
+// Yes deletes what the question said and nothing else: the other schemas
+// keep their lists as stored.
+void TestSchemaCommands::deleteQuestionNamesTheSchemasThatListItsSnippets()
+{
+    QFETCH(QString, schema);
+    QFETCH(int, others);
+    QFETCH(QString, question);
+    QByteArray listed = LibraryRows::schemaContent({key(3), key(1)});
+    for (int n = others; n >= 1; --n)
+        LibraryRows::insertSchema(QStringLiteral("A%1DS").arg(n), QStringLiteral("Aneks %1").arg(n), listed);
+    m_bench->load();
+    QVERIFY(m_bench->choose(schema));
+    m_dialogs.answerYes();
+
+    m_bench->commands->UsunSchematClick();
+
+    QCOMPARE(m_dialogs.texts(), (QStringList{question, QStringLiteral("Usunięto schemat")}));
+    QVERIFY(!SchemaRowByKey(schema).found);
+    for (int n = 1; n <= others; ++n)
+        QCOMPARE(SchemaRowByKey(QStringLiteral("A%1DS").arg(n)).list, listed);
+    if (schema == S1)
+        QCOMPARE(SchemaRowByKey(S2).list, LibraryRows::schemaContent({key(4), key(2)}));
+    CommitOnScopeExit commit;
+    QCOMPARE(OpenQuery(QStringLiteral("select gid from KD_WYCINKI"))->recordCount(), schema == S1 ? 1 : 3);
+}
+
+void TestSchemaCommands::sameNameAsked_data()
+{
+    QTest::addColumn<bool>("rename"); // S1 renamed; otherwise a new schema
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("answer");  // 0: nothing asked
+    QTest::addColumn<int>("titled");  // schemas of that title afterwards
+    QTest::newRow("new, No") << false << "Umowa sprzedaży" << int(MrNo) << 1;
+    QTest::newRow("new, Yes") << false << "Umowa sprzedaży" << int(MrYes) << 2;
+    QTest::newRow("new, another name") << false << "Umowa zlecenia" << 0 << 1;
+    QTest::newRow("rename, No") << true << "Umowa sprzedaży" << int(MrNo) << 1;
+    QTest::newRow("rename, Yes") << true << "Umowa sprzedaży" << int(MrYes) << 2;
+    QTest::newRow("rename to its own title") << true << "Umowa najmu" << 0 << 1;
+}
+
+void TestSchemaCommands::sameNameAsked()
+{
+    QFETCH(bool, rename);
+    QFETCH(QString, name);
+    QFETCH(int, answer);
+    QFETCH(int, titled);
+    m_bench->composer->CBSchem->SelectKey(S1);
+    m_dialogs.answerText(name);
+    if (answer)
+        m_dialogs.answer(answer);
+
+    if (rename)
+        m_bench->commands->ZmienazweSchematuClick();
+    else
+        m_bench->commands->ZapamitajjakonowySchematClick();
+
+    QCOMPARE(m_dialogs.texts().size() > 1
+                 && m_dialogs.texts().at(1) == QStringLiteral("Schemat o tej nazwie już istnieje. Zapisać mimo to?"),
+             answer != 0);
+    CommitOnScopeExit commit;
+    QCOMPARE(OpenQuery(QStringLiteral("select gid from KD_SCHEMATY where tytul=:t"), {name})->recordCount(), titled);
+}
+
+void TestSchemaCommands::pastedNameIsOneLine_data()
+{
+    QTest::addColumn<bool>("rename");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored"); // empty: nothing stored
+    QTest::newRow("new") << false << " Umowa\r\nzlecenia\t2\r\n" << "Umowa zlecenia 2";
+    QTest::newRow("new, line breaks alone") << false << "\r\n \t" << "";
+    QTest::newRow("rename") << true << "Umowa\nnajmu\tlokalu" << "Umowa najmu lokalu";
+}
+
+void TestSchemaCommands::pastedNameIsOneLine()
+{
+    QFETCH(bool, rename);
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    m_bench->composer->CBSchem->SelectKey(S1);
+    m_dialogs.answerText(pasted);
+
+    if (rename)
+        m_bench->commands->ZmienazweSchematuClick();
+    else
+        m_bench->commands->ZapamitajjakonowySchematClick();
+
+    CommitOnScopeExit commit;
+    QCOMPARE(OpenQuery(QStringLiteral("select gid from KD_SCHEMATY"))->recordCount(), rename || stored.isEmpty() ? 2 : 3);
+    if (!stored.isEmpty()) {
+        QVERIFY(SchemaRowByTitle(stored).found);
+        QVERIFY(m_bench->composer->CBSchem->IndexOfKey(SchemaRowByTitle(stored).key) >= 0);
+        QCOMPARE(m_bench->composer->CBSchem->ItemEntry(m_bench->composer->CBSchem->IndexOfKey(SchemaRowByTitle(stored).key)).title,
+                 stored);
+    }
 }
 
 QTEST_MAIN(TestSchemaCommands)

@@ -166,10 +166,11 @@ void TestSchemaGroups::newGroup_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("groups");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("stored as typed") << " Umowy o pracę " << 3 << QStringList{};
-    QTest::newRow("a name of blanks is a name") << "  " << 3 << QStringList{};
-    QTest::newRow("cancelled or empty") << "" << 2 << QStringList{};
-    QTest::newRow("a taken name") << "Aneksy" << 2 << QStringList{"Grupa o tej nazwie już istnieje."};
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("stored as one line, trimmed") << " Umowy\r\no pracę\t" << 3 << QStringList{} << "Umowy o pracę";
+    QTest::newRow("a name of blanks stores nothing") << "  " << 2 << QStringList{} << "";
+    QTest::newRow("cancelled or empty") << "" << 2 << QStringList{} << "";
+    QTest::newRow("a taken name") << "Aneksy" << 2 << QStringList{"Grupa o tej nazwie już istnieje."} << "";
 }
 
 void TestSchemaGroups::newGroup()
@@ -177,6 +178,7 @@ void TestSchemaGroups::newGroup()
     QFETCH(QString, typed);
     QFETCH(int, groups);
     QFETCH(QStringList, shown);
+    QFETCH(QString, stored);
     m_dialogs.answerText(typed);
     const bool aborted = Aborted([this] { m_bench->groups->NowaGrupaSchemClick(); });
     QCOMPARE(aborted, !shown.isEmpty());
@@ -185,7 +187,7 @@ void TestSchemaGroups::newGroup()
     QCOMPARE(groupCount(), groups);
     if (groups == 3) {
         CommitOnScopeExit commit;
-        QCOMPARE(OpenQuery(QStringLiteral("select gid from KD_GRUPYSCHEM where grupa=:g"), {typed})->recordCount(), 1);
+        QCOMPARE(OpenQuery(QStringLiteral("select gid from KD_GRUPYSCHEM where grupa=:g"), {stored})->recordCount(), 1);
     }
     // Nothing is refilled.
     QCOMPARE(m_bench->composer->CBSchem->count(), 3);
@@ -195,7 +197,7 @@ void TestSchemaGroups::renameFilterGroup_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("a new name, as typed") << "Umowy " << "Umowy ";
+    QTest::newRow("a new name, one line, trimmed") << " Umowy\r\nnowe " << "Umowy nowe";
     QTest::newRow("the same name changes nothing") << "Umowy cywilne" << "Umowy cywilne";
     QTest::newRow("cancelled changes nothing") << "" << "Umowy cywilne";
 }

@@ -6,10 +6,12 @@
 
 #include "schemas/SchemaQueries.h"
 #include "schemas/SchemaSave.h"
+#include "store/Compression.h"
 #include "store/FbClient.h"
 #include "store/FbQuery.h"
 #include "store/FbSession.h"
 #include "store/Tables.h"
+#include "tests/common/OtherClient.h"
 #include "tests/common/TestDatabase.h"
 #include "tests/schemas/LibraryRows.h"
 #include "tests/schemas/SchemaRows.h"
@@ -29,51 +31,6 @@ namespace {
 
 const QString S1 = QStringLiteral("S1DS");
 const QStringList loadedList{"W1DW", "W2DW"};
-
-// A client of its own: an attachment and a transaction beside the program's.
-class OtherClient {
-public:
-    explicit OtherClient(const QString &connection)
-    {
-        const QByteArray dpb = fb::buildDpb({QByteArray(TestUser), QByteArray(TestPassword)});
-        const QByteArray name = connection.toLocal8Bit();
-        fb::call([&] {
-            fb::Status status;
-            m_attachment.reset(fb::provider()->attachDatabase(
-                &status, name.constData(), unsigned(dpb.size()), reinterpret_cast<const unsigned char *>(dpb.constData())));
-        });
-    }
-    ~OtherClient()
-    {
-        fb::QuietStatus status;
-        if (m_transaction)
-            m_transaction.take()->rollback(&status);
-        if (m_attachment)
-            m_attachment.take()->detach(&status);
-    }
-    // Runs a statement in this client's open transaction, starting one when needed.
-    void exec(const char *sql)
-    {
-        fb::call([&] {
-            fb::Status status;
-            if (!m_transaction)
-                m_transaction.reset(m_attachment->startTransaction(&status, 0, nullptr));
-            m_attachment->execute(&status, m_transaction.get(), 0, sql, 3, nullptr, nullptr, nullptr, nullptr);
-        });
-    }
-    void commit()
-    {
-        fb::call([&] {
-            fb::Status status;
-            m_transaction->commit(&status);
-            m_transaction.take();
-        });
-    }
-
-private:
-    fb::Ref<Firebird::IAttachment> m_attachment;
-    fb::Ref<Firebird::ITransaction> m_transaction;
-};
 
 // What the other client saves: its user and an empty list.
 constexpr char OtherSave[] = "update KD_SCHEMATY set GIDA='mwisniewska', SCHEMAT=NULL where GID='S1DS'";
@@ -130,6 +87,12 @@ private slots:
     void changedByAnotherClient();
     void rowHeldByAnotherClientIsWaitedFor();
     void twoClientsRace();
+    void savedAgainWhileAsked_data();
+    void savedAgainWhileAsked();
+    void renamedByAnotherClient_data();
+    void renamedByAnotherClient();
+    void deletedByAnotherClient_data();
+    void deletedByAnotherClient();
 
 private:
     void loadAndChange();
@@ -308,6 +271,144 @@ void TestSchemaLostUpdate::twoClientsRace()
         QCOMPARE(row.list, LibraryRows::schemaContent({"W1DW", "W2DW", "W3DW"}));
     }
     QVERIFY(m_reporter->texts.isEmpty());
+}
+
+void TestSchemaLostUpdate::savedAgainWhileAsked_data()
+{
+    QTest::addColumn<bool>("yesAgain");
+    QTest::newRow("No keeps the second save") << false;
+    QTest::newRow("Yes stores ours") << true;
+}
+
+// Nothing holds the row while the user is asked: the other client saves
+// again meanwhile, without waiting. Yes then finds that second save and asks
+// once more instead of overwriting it unseen.
+void TestSchemaLostUpdate::savedAgainWhileAsked()
+{
+    QFETCH(bool, yesAgain);
+    loadAndChange();
+    {
+        OtherClient other(connection());
+        other.exec(OtherSave);
+        other.commit();
+    }
+    // A list of its own, stored compressed as the program stores lists.
+    QByteArray theirList = LibraryRows::schemaContent({"W2DW"});
+    DeflateStream(theirList);
+    const QByteArray secondSave =
+        "update KD_SCHEMATY set GIDA='jkowalski', SCHEMAT=x'" + theirList.toHex() + "' where GID='S1DS'";
+    bool savedMeanwhile = false;
+    m_dialogs.answerYes([&] {
+        OtherClient colleague(connection(), OtherClient::Wait::No);
+        savedMeanwhile = colleague.tryChange(secondSave.constData());
+    });
+    m_dialogs.answer(yesAgain ? MrYes : MrNo);
+
+    m_bench->commands->ZmienSchematClick();
+
+    QVERIFY(savedMeanwhile);
+    QCOMPARE(m_dialogs.texts().mid(0, 2),
+             (QStringList{QStringLiteral("Schemat Umowa najmu został zmieniony przez mwisniewska po wczytaniu. Zapisać mimo to?"),
+                          QStringLiteral("Schemat Umowa najmu został zmieniony przez jkowalski po wczytaniu. Zapisać mimo to?")}));
+    const StoredSchemaRow row = SchemaRowByKey(S1);
+    QCOMPARE(row.author, yesAgain ? QStringLiteral("anowak") : QStringLiteral("jkowalski"));
+    QCOMPARE(row.list, LibraryRows::schemaContent(yesAgain ? QStringList{"W1DW", "W2DW", "W3DW"} : QStringList{"W2DW"}));
+    QVERIFY(!IsTransactionActive());
+    QVERIFY(m_reporter->texts.isEmpty());
+}
+
+void TestSchemaLostUpdate::renamedByAnotherClient_data()
+{
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown"); // in both selectors afterwards
+    QTest::newRow("No keeps theirs") << QList<int>{MrNo} << "Umowa najmu (wzor)" << "Umowa najmu";
+    QTest::newRow("Yes stores ours") << QList<int>{MrYes} << "Umowa najmu lokalu" << "Umowa najmu lokalu";
+    QTest::newRow("renamed again while asked") << QList<int>{MrYes, MrNo} << "Umowa najmu 3" << "Umowa najmu";
+}
+
+void TestSchemaLostUpdate::renamedByAnotherClient()
+{
+    QFETCH(QList<int>, answers);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QVERIFY(m_bench->choose(S1));
+    {
+        OtherClient other(connection());
+        other.exec("update KD_SCHEMATY set TYTUL='Umowa najmu (wzor)' where GID='S1DS'");
+        other.commit();
+    }
+    m_dialogs.answerText(QStringLiteral("Umowa najmu lokalu"));
+    bool renamedMeanwhile = answers.size() < 2;
+    for (int i = 0; i < answers.size(); ++i) {
+        if (i == 0 && answers.size() > 1)
+            m_dialogs.answer(answers.at(i), [&] {
+                OtherClient colleague(connection(), OtherClient::Wait::No);
+                renamedMeanwhile =
+                    colleague.tryChange("update KD_SCHEMATY set TYTUL='Umowa najmu 3' where GID='S1DS'");
+            });
+        else
+            m_dialogs.answer(answers.at(i));
+    }
+
+    m_bench->commands->ZmienazweSchematuClick();
+
+    QVERIFY(renamedMeanwhile);
+    const QString question =
+        QStringLiteral("Schemat Umowa najmu został zmieniony przez innego użytkownika po wczytaniu. Zapisać mimo to?");
+    QStringList said{QStringLiteral("Nowa nazwa schematu:")};
+    for (int i = 0; i < answers.size(); ++i)
+        said << question;
+    if (answers.last() == MrYes)
+        said << QStringLiteral("Zmieniono nazwę schematu");
+    QCOMPARE(m_dialogs.texts(), said);
+    QCOMPARE(SchemaRowByKey(S1).title, stored);
+    QCOMPARE(m_bench->composer->CBSchem->SelectedText(), shown);
+    QCOMPARE(m_bench->snippetSelector->ItemEntry(m_bench->snippetSelector->IndexOfKey(S1)).title, shown);
+    QVERIFY(!IsTransactionActive());
+}
+
+void TestSchemaLostUpdate::deletedByAnotherClient_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("rename") << "rename";
+    QTest::newRow("delete") << "delete";
+}
+
+// The other client deleted the schema: the command says so, stores and
+// deletes nothing, and the schema leaves both selectors.
+void TestSchemaLostUpdate::deletedByAnotherClient()
+{
+    QFETCH(QString, command);
+    QVERIFY(m_bench->choose(S1));
+    LibraryRows::insertSchema(QStringLiteral("S2DS"), QStringLiteral("Inny"), QByteArray());
+    {
+        OtherClient other(connection());
+        other.exec("delete from KD_SCHEMATY where GID='S1DS'");
+        other.commit();
+    }
+    if (command == "rename") {
+        m_dialogs.answerText(QStringLiteral("Umowa najmu lokalu"));
+        m_bench->commands->ZmienazweSchematuClick();
+    } else {
+        m_dialogs.answerYes();
+        m_bench->commands->UsunSchematClick();
+    }
+
+    const QString gone = QStringLiteral("Schemat Umowa najmu został usunięty przez innego użytkownika.");
+    QCOMPARE(m_dialogs.texts().last(), gone);
+    QCOMPARE(m_dialogs.shown().last().kind, MessageKind::Warning);
+    QVERIFY(!m_dialogs.texts().contains(QStringLiteral("Usunięto schemat")));
+    QVERIFY(!SchemaRowByKey(S1).found);
+    QVERIFY(!ReadSchemaRow(QStringLiteral("tytul"), QStringLiteral("Umowa najmu lokalu")).found);
+    // Its snippets, which the other client left, are not deleted unasked.
+    QCOMPARE(OpenQuery(QStringLiteral("select gid from KD_WYCINKI"))->recordCount(), 3);
+    CommitIfActive();
+    QCOMPARE(m_bench->composer->CBSchem->IndexOfKey(S1), -1);
+    QCOMPARE(m_bench->composer->CBSchem->currentIndex(), -1);
+    QCOMPARE(m_bench->snippetSelector->IndexOfKey(S1), -1);
+    QCOMPARE(m_bench->composer->LBSchem->keys(), loadedList);
+    QVERIFY(!IsTransactionActive());
 }
 
 int main(int argc, char **argv)

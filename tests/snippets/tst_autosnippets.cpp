@@ -4,6 +4,7 @@
 
 #include "tests/snippets/SnippetDesk.h"
 
+#include "store/FbSession.h"
 #include "store/Tables.h"
 #include "ui/DialogResponder.h"
 
@@ -19,6 +20,21 @@ const QStringList lease{
     QStringLiteral("co miesiąc"), QStringLiteral("z góry."), QStringLiteral("§ 3"), QStringLiteral("Kaucja\twynosi"),
     QStringLiteral("1000 zł.")};
 
+// The snippets another connection sees: what has been committed.
+int committedSnippetCount()
+{
+    std::unique_ptr<fb::Session> other = fb::Session::privateCopy();
+    int n = 0;
+    {
+        Query q(*other);
+        q.setSql(QStringLiteral("select gid from KD_WYCINKI"));
+        q.open();
+        n = q.recordCount();
+    }
+    other->commit();
+    return n;
+}
+
 } // namespace
 
 class TestAutoSnippets : public QObject {
@@ -30,8 +46,10 @@ private slots:
     void cutAtHeadings_data();
     void cutAtHeadings();
     void cutAlsoToSchemaComposesNumbered();
-    void pieceThatCannotBeStoredIsSkipped_data();
-    void pieceThatCannotBeStoredIsSkipped();
+    void failingPieceStoresNothing();
+    void stoppedCutStoresNothing();
+    void cutCountsItsPieces();
+    void connectionLostMidwayStoresNothing();
     void pictureBeforeTheFirstHeadingIsNotLost();
     void findByTitle_data();
     void findByTitle();
@@ -154,42 +172,128 @@ void TestAutoSnippets::cutAlsoToSchemaComposesNumbered()
     QCOMPARE(d.listed().size(), 5);
 }
 
-void TestAutoSnippets::pieceThatCannotBeStoredIsSkipped_data()
+// A contract of n sections, "§ k" each with a line below; the section named
+// in bad gets a heading the code page cannot hold.
+static QString contractOf(int n, int bad = 0)
 {
-    QTest::addColumn<int>("answer"); // to the question before the rebuild
-    QTest::addColumn<QStringList>("schemaList");
-    QTest::newRow("No keeps the document") << int(MrNo) << QStringList{"Strony", "Czynsz"};
-    QTest::newRow("Yes rebuilds it") << int(MrYes) << QStringList{"Wstęp", "§ 2 Koniec"};
+    QStringList lines;
+    for (int k = 1; k <= n; ++k)
+        lines << (k == bad ? QStringLiteral("§ %1 Cena ☃").arg(k) : QStringLiteral("§ %1 Postanowienie").arg(k))
+              << QStringLiteral("Treść %1.").arg(k);
+    return lines.join(QLatin1Char('\n'));
 }
 
-// A heading the code page cannot hold cannot be a title: that piece is
-// reported and skipped, the others are stored, and since rebuilding the
-// document would now lose its text, the user is asked first.
-void TestAutoSnippets::pieceThatCannotBeStoredIsSkipped()
+// A piece that cannot be stored fails the whole cut: the failure is shown,
+// no snippet of it is left in the library, and the lists and the document
+// stay as they were (nothing is asked about rebuilding it).
+void TestAutoSnippets::failingPieceStoresNothing()
 {
-    QFETCH(int, answer);
-    QFETCH(QStringList, schemaList);
     SnippetDesk &d = *m_desk;
     d.chooseSchema("S1DS");
+    const KeyedEntries schemaList = d.composer->LBSchem->entries();
     d.document->setReadOnly(false);
     d.document->selectAll();
-    const QString text = QStringLiteral("Wstęp\n§ 1 Cena ☃\nsto\n§ 2 Koniec");
+    const QString text = contractOf(150, 100);
     d.document->insertPlainText(text);
     d.chooseList("S1DS");
+    const QStringList listed = d.listed();
     d.dialogs.answerYes();
     d.dialogs.answerYes();
-    d.dialogs.answer(answer);
 
     d.commands->Utwrzautomatyczniezdokumentu1Click();
 
     const QStringList said = d.dialogs.texts();
-    QCOMPARE(said.size(), 4);
+    QCOMPARE(said.size(), 3);
     QVERIFY2(said.at(2).startsWith(QStringLiteral("Błąd: \rZnaku „☃”")), qPrintable(said.at(2)));
-    QCOMPARE(said.at(3), QString::fromUtf8(SchemaComposer::RecomposeQuestion));
-    QCOMPARE(snippetCount(), 5);
-    QVERIFY(StoredSnippet::byTitle(QStringLiteral("§ 2 Koniec")).found);
-    QCOMPARE(SnippetDesk::titlesOf(d.composer->LBSchem->entries()), schemaList);
-    QCOMPARE(d.document->plainText() == text, answer == MrNo);
+    QCOMPARE(d.dialogs.progressTexts().size(), 100); // it failed at its hundredth piece
+    QCOMPARE(snippetCount(), 3);
+    QCOMPARE(d.listed(), listed);
+    QCOMPARE(d.composer->LBSchem->entries(), schemaList);
+    QCOMPARE(d.document->plainText(), text);
+    QVERIFY(!IsTransactionActive());
+}
+
+// "Przerwij" in the progress box stores nothing and says nothing more.
+void TestAutoSnippets::stoppedCutStoresNothing()
+{
+    SnippetDesk &d = *m_desk;
+    d.chooseList("S2DS");
+    d.writeDocument(contractOf(150).split(QLatin1Char('\n')));
+    d.dialogs.answerYes();
+    d.dialogs.answerNo();
+    d.dialogs.stopProgressAt(60);
+
+    d.commands->Utwrzautomatyczniezdokumentu1Click();
+
+    QCOMPARE(d.dialogs.texts(), (QStringList{cutQuestion, schemaQuestion}));
+    QCOMPARE(d.dialogs.progressTexts().first(), QStringLiteral("Tworzenie wycinków: 0 z 150"));
+    QCOMPARE(d.dialogs.progressTexts().last(), QStringLiteral("Tworzenie wycinków: 60 z 150"));
+    QCOMPARE(snippetCount(), 3);
+    QVERIFY(d.listed().isEmpty());
+    QVERIFY(!IsTransactionActive());
+}
+
+// The progress box counts the pieces stored, and the cut commits once: all
+// of them are there together.
+void TestAutoSnippets::cutCountsItsPieces()
+{
+    SnippetDesk &d = *m_desk;
+    d.chooseList("S2DS");
+    d.writeDocument(contractOf(12).split(QLatin1Char('\n')));
+    d.dialogs.answerYes();
+    d.dialogs.answerNo();
+    int committedBeforeTheEnd = -1;
+    d.dialogs.onProgress = [&](int done) {
+        if (done == 11)
+            committedBeforeTheEnd = committedSnippetCount();
+    };
+
+    d.commands->Utwrzautomatyczniezdokumentu1Click();
+
+    QStringList counted;
+    for (int k = 0; k <= 12; ++k)
+        counted << QStringLiteral("Tworzenie wycinków: %1 z 12").arg(k);
+    QCOMPARE(d.dialogs.progressTexts(), counted);
+    QCOMPARE(committedBeforeTheEnd, 3); // nothing of the cut was committed before its end
+    QCOMPARE(snippetCount(), 15);
+    QCOMPARE(d.listed().size(), 12);
+}
+
+// The server goes away at the hundredth piece, as when the program is killed
+// or the network fails there: the server keeps nothing of the cut.
+void TestAutoSnippets::connectionLostMidwayStoresNothing()
+{
+    if (!QFile::exists("/usr/sbin/firebird"))
+        QSKIP("the Firebird server is not installed");
+    m_desk.reset();
+    m_db.reset();
+    PrivateServer server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    QTemporaryDir dir;
+    const QString connection = server.connectionString(dir.filePath("remote.fdb"));
+    CreateDatabaseFile(connection, TestUser, TestPassword);
+    QVERIFY(ConnectDatabase(connection, TestParameterText()));
+    SnippetDesk::fillLibrary();
+    {
+        SnippetDesk d;
+        d.chooseList("S2DS");
+        d.writeDocument(contractOf(150).split(QLatin1Char('\n')));
+        d.dialogs.answerYes();
+        d.dialogs.answerNo();
+        d.dialogs.onProgress = [&server](int done) {
+            if (done == 99)
+                server.stop();
+        };
+        d.commands->Utwrzautomatyczniezdokumentu1Click();
+        QCOMPARE(d.dialogs.shown().last().what, ScriptedResponder::What::Plain);
+        QVERIFY2(d.dialogs.shown().last().text.startsWith(QStringLiteral("Błąd: \r")),
+                 qPrintable(d.dialogs.shown().last().text));
+        QVERIFY(d.listed().isEmpty());
+    }
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    QVERIFY(ConnectDatabase(connection, TestParameterText()));
+    QCOMPARE(snippetCount(), 3);
+    CloseDatabase();
 }
 
 // A picture alone before the first heading gives no name: it is not stored,

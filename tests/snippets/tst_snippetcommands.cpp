@@ -69,6 +69,10 @@ private slots:
     void deleteAll_data();
     void deleteAll();
     void connectionLostWhileStoring();
+    void sameNameAsked_data();
+    void sameNameAsked();
+    void pastedNamesAreOneLine_data();
+    void pastedNamesAreOneLine();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -436,8 +440,8 @@ void TestSnippetCommands::deleteAll()
     QTEST(d.document->plainText(), "document");
 }
 
-// The server goes away while the user types the name: the plain box says
-// why, nothing is listed, and the command ends normally.
+// The server goes away while the user types the name: the command's first
+// statement after the prompt fails and says why, and nothing is listed.
 void TestSnippetCommands::connectionLostWhileStoring()
 {
     if (!PrivateServer::isAvailable())
@@ -460,14 +464,105 @@ void TestSnippetCommands::connectionLostWhileStoring()
     ScopedDialogResponder use(&hook);
     hook.onPrompt = [&server] { server.stop(); };
     hook.answerText(QStringLiteral("Strony umowy"));
-    d.commands->ZapamitajjakonowyWycinekClick();
+    RunCommand([&] { d.commands->ZapamitajjakonowyWycinekClick(); });
 
-    QCOMPARE(hook.shown().last().what, ScriptedResponder::What::Plain);
-    QVERIFY2(hook.shown().last().text.startsWith(QStringLiteral("Błąd: \r")), qPrintable(hook.shown().last().text));
+    QCOMPARE(hook.shown().last().kind, MessageKind::Error);
+    QVERIFY2(hook.shown().last().text.contains(QStringLiteral("połącz")), qPrintable(hook.shown().last().text));
     QCOMPARE(hook.shown().size(), 2);
     QCOMPARE(d.listed(), (QStringList{"Czynsz", "Strony"}));
     QCOMPARE(d.composer->LBSchem->count(), 2);
     CloseDatabase();
+}
+
+void TestSnippetCommands::sameNameAsked_data()
+{
+    QTest::addColumn<Command>("command"); // StoreNew, or Rename of W1DW "Strony"
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("colleagueFirst"); // another client stores the name after the list was read
+    QTest::addColumn<int>("answer");          // 0: nothing asked
+    QTest::addColumn<int>("titled");          // snippets of that title afterwards
+    QTest::newRow("new, a title of the list, No") << Command::StoreNew << "Czynsz" << false << int(MrNo) << 1;
+    QTest::newRow("new, a title of the list, Yes") << Command::StoreNew << "Czynsz" << false << int(MrYes) << 2;
+    QTest::newRow("new, a title stored since the list was read")
+        << Command::StoreNew << "Aneks" << true << int(MrNo) << 1;
+    QTest::newRow("new, a title of another list") << Command::StoreNew << "Kaucja" << false << 0 << 2;
+    QTest::newRow("rename, a title of the list, No") << Command::Rename << "Czynsz" << false << int(MrNo) << 1;
+    QTest::newRow("rename, a title of the list, Yes") << Command::Rename << "Czynsz" << false << int(MrYes) << 2;
+    QTest::newRow("rename to its own title") << Command::Rename << "Strony" << false << 0 << 1;
+}
+
+// Two entries nobody can tell apart are made only when the user says so.
+void TestSnippetCommands::sameNameAsked()
+{
+    QFETCH(Command, command);
+    QFETCH(QString, name);
+    QFETCH(bool, colleagueFirst);
+    QFETCH(int, answer);
+    QFETCH(int, titled);
+    SnippetDesk &d = *m_desk;
+    d.chooseList("S1DS");
+    if (colleagueFirst)
+        LibraryRows::insertSnippet("W9DW", name, "S1DS", " ", LibraryRows::rtfOf({"x"}));
+    d.writeDocument(contract);
+    d.document->setSelection(0, 5);
+    if (command == Command::Rename)
+        d.library->LBWyc->selectKey("W1DW");
+    d.dialogs.answerText(name);
+    if (answer)
+        d.dialogs.answer(answer);
+
+    run(*d.commands, command);
+
+    const QStringList said = d.dialogs.texts();
+    QCOMPARE(said.size() > 1 && said.at(1) == QStringLiteral("Wycinek o tej nazwie już istnieje. Zapisać mimo to?"),
+             answer != 0);
+    CommitOnScopeExit commit;
+    QCOMPARE(OpenQuery(QStringLiteral("select gid from KD_WYCINKI where tytul=:t"), {name})->recordCount(), titled);
+    if (command == Command::Rename && answer)
+        QCOMPARE(StoredSnippet::byTitle(QStringLiteral("Strony")).found, answer == MrNo);
+}
+
+void TestSnippetCommands::pastedNamesAreOneLine_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored"); // empty: nothing stored
+    const QString a40(40, QLatin1Char('a')), b40(40, QLatin1Char('b'));
+    QTest::newRow("new: line breaks and tabs")
+        << Command::StoreNew << "  Umowa\r\nnajmu\tlokalu\n " << "Umowa najmu lokalu";
+    QTest::newRow("new: 80 characters counted after cleaning")
+        << Command::StoreNew << a40 + "\r\n" + b40 << a40 + QLatin1Char(' ') + b40.left(39);
+    QTest::newRow("new: line breaks alone store nothing") << Command::StoreNew << "\r\n\t \r\n" << "";
+    QTest::newRow("rename: line breaks and tabs")
+        << Command::Rename << "Strony\r\numowy\t" << "Strony umowy";
+}
+
+// A name pasted into the prompt is one line, as the names taken from the
+// document are.
+void TestSnippetCommands::pastedNamesAreOneLine()
+{
+    QFETCH(Command, command);
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    SnippetDesk &d = *m_desk;
+    d.chooseList("S1DS");
+    d.writeDocument(contract);
+    d.document->setSelection(0, 5);
+    if (command == Command::Rename)
+        d.library->LBWyc->selectKey("W1DW");
+    d.dialogs.answerText(pasted);
+
+    run(*d.commands, command);
+
+    if (stored.isEmpty()) {
+        QCOMPARE(snippetCount(), 3);
+        QCOMPARE(d.dialogs.shown().size(), 1);
+        return;
+    }
+    const StoredSnippet row = StoredSnippet::byTitle(stored);
+    QVERIFY(row.found);
+    QVERIFY(d.listed().contains(stored));
+    QCOMPARE(snippetCount(), command == Command::StoreNew ? 4 : 3);
 }
 
 QTEST_MAIN(TestSnippetCommands)

@@ -217,7 +217,7 @@ void TestSnippetGroups::renameGroup_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("groups");
     QTest::addColumn<int>("shown");
-    QTest::newRow("renamed as typed") << true << " Kary umowne" << QStringList{" Kary umowne", "Terminy"} << 2;
+    QTest::newRow("renamed, one line, trimmed") << true << " Kary\tumowne\r\n" << QStringList{"Kary umowne", "Terminy"} << 2;
     QTest::newRow("the same name") << true << "Kary" << QStringList{"Kary", "Terminy"} << 2;
     QTest::newRow("blanks") << true << "   " << QStringList{"Kary", "Terminy"} << 2;
     QTest::newRow("No to the question") << false << "Nowa" << QStringList{"Kary", "Terminy"} << 1;

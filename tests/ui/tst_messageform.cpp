@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -80,6 +82,9 @@ private slots:
     void messageIsNeverMarkup();
     void inputText_data();
     void inputText();
+    void pastedTextIsOneLine_data();
+    void pastedTextIsOneLine();
+    void progressBoxCountsAndStops();
     void noticeSizeFollowsLines();
     void noticeReturnsAfterItsTimeWhileEventsRun();
 };
@@ -287,6 +292,62 @@ void TestMessageForm::inputText()
     QCOMPARE(AskForText(QStringLiteral("Nazwa wycinka:"), QStringLiteral("Umowa"), maxLength, result), confirmed);
     QCOMPARE(result, value);
     QCOMPARE(seenTitle, QStringLiteral("Podaj"));
+}
+
+void TestMessageForm::pastedTextIsOneLine_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("value");
+    const QString a40(40, QLatin1Char('a')), b40(40, QLatin1Char('b'));
+    QTest::newRow("line breaks and tabs become blanks") << "Umowa\r\nnajmu\tlokalu\n" << 80 << "Umowa najmu lokalu ";
+    QTest::newRow("the length counted after that") << a40 + "\r\n" + b40 << 80 << a40 + QLatin1Char(' ') + b40.left(39);
+    QTest::newRow("leading blanks not counted") << "   " + a40 + b40 + "cc" << 80 << "   " + a40 + b40;
+}
+
+// Pasted into the real prompt, a name with line breaks is one line, cut to
+// the length only after that.
+void TestMessageForm::pastedTextIsOneLine()
+{
+    QFETCH(QString, pasted);
+    QFETCH(int, maxLength);
+    whenModal([&](QWidget *w) {
+        auto *edit = w->findChild<QLineEdit *>(QStringLiteral("Edit"));
+        QVERIFY(edit);
+        QGuiApplication::clipboard()->setText(pasted);
+        edit->selectAll();
+        edit->paste();
+        w->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+    });
+    QString result;
+    QVERIFY(AskForText(QStringLiteral("Nazwa wycinka:"), QStringLiteral("Umowa"), maxLength, result));
+    QTEST(result, "value");
+}
+
+// The real progress box: its text, its bar, and "Przerwij", which the work
+// sees at its next step.
+void TestMessageForm::progressBoxCountsAndStops()
+{
+    std::unique_ptr<ProgressBox> progress = RunProgressBox(1500, 0);
+    QVERIFY(progress->step(266, QStringLiteral("Tworzenie wycinków: 266 z ") + CountText(1500)));
+    QWidget *box = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("Progress") && w->isVisible())
+            box = w;
+    QVERIFY(box);
+    QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(box->findChild<QLabel *>(QStringLiteral("Message"))->text(),
+             QStringLiteral("Tworzenie wycinków: 266 z 1\u00a0500"));
+    QCOMPARE(box->findChild<QProgressBar *>(QStringLiteral("Bar"))->value(), 266);
+    auto *stop = box->findChild<QPushButton *>(QStringLiteral("Abort"));
+    QCOMPARE(stop->text(), QStringLiteral("Przerwij"));
+    QCOMPARE(stop->accessibleName(), QStringLiteral("Przerwij"));
+    QVERIFY(progress->step(267, QStringLiteral("Tworzenie wycinków: 267 z 1500")));
+    stop->click();
+    QVERIFY(!progress->step(268, QStringLiteral("Tworzenie wycinków: 268 z 1500")));
+    QPointer<QWidget> gone(box);
+    progress.reset();
+    QVERIFY(gone.isNull());
 }
 
 void TestMessageForm::noticeSizeFollowsLines()

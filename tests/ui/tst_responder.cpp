@@ -1,6 +1,7 @@
 // The dialog seam, the scripted responder, store failures and the
 // application's last line of defence against exceptions.
 #include "store/Failure.h"
+#include "store/TextUtils.h"
 #include "store/mojeDB.h"
 #include "ui/BusyCursor.h"
 #include "ui/DialogResponder.h"
@@ -42,6 +43,12 @@ private slots:
     void questionsAreAnsweredInOrder();
     void unscriptedQuestionCountsAndSaysNo();
     void promptsTakeTextOrCancel();
+    void promptBoxKeepsOneLine_data();
+    void promptBoxKeepsOneLine();
+    void answerRunsWhatHappensWhileAsked();
+    void progressIsScripted();
+    void countsAreGroupedTheWayPolishTextsGroupThem_data();
+    void countsAreGroupedTheWayPolishTextsGroupThem();
     void warnAndAbortRecordsThenAborts();
     void everyCallIsRecorded();
     void storeFailuresGoToErrorBox();
@@ -104,6 +111,72 @@ void TestResponder::promptsTakeTextOrCancel()
     QCOMPARE(first.what, What::Prompt);
     QCOMPARE(first.title, QStringLiteral("Podaj"));
     QCOMPARE(first.value, QStringLiteral("Umowa"));
+}
+
+void TestResponder::promptBoxKeepsOneLine_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("CR LF is one blank") << "a\r\nb" << 80 << "a b";
+    QTest::newRow("CR, LF, tab and the Unicode breaks") << "a\rb\nc\td\u2028e\u2029f\vg\fh\u0085i" << 80
+                                                          << "a b c d e f g h i";
+    QTest::newRow("blanks kept for the caller") << "  a  " << 80 << "  a  ";
+    QTest::newRow("length counted from the first non-blank") << "  abcdef" << 3 << "  abc";
+    QTest::newRow("no limit") << QString(300, QLatin1Char('x')) << 0 << QString(300, QLatin1Char('x'));
+}
+
+void TestResponder::promptBoxKeepsOneLine()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, maxLength);
+    QTEST(PromptBoxText(typed, maxLength), "kept");
+    // As stored: trimmed too.
+    QCOMPARE(CleanedName(typed, 80), PromptBoxText(typed, 0).trimmed().left(80).trimmed());
+}
+
+void TestResponder::answerRunsWhatHappensWhileAsked()
+{
+    ScopedDialogResponder use(&m_dialogs);
+    QStringList happened;
+    m_dialogs.answerYes([&] { happened << QStringLiteral("meanwhile"); });
+    m_dialogs.answerNo();
+    QVERIFY(AskYesNo(QStringLiteral("Pierwsze?")));
+    happened << QStringLiteral("answered");
+    QVERIFY(!AskYesNo(QStringLiteral("Drugie?")));
+    QCOMPARE(happened, (QStringList{QStringLiteral("meanwhile"), QStringLiteral("answered")}));
+}
+
+void TestResponder::progressIsScripted()
+{
+    ScopedDialogResponder use(&m_dialogs);
+    QList<int> seen;
+    m_dialogs.onProgress = [&](int done) { seen << done; };
+    m_dialogs.stopProgressAt(2);
+    std::unique_ptr<ProgressBox> progress = StartProgress(5);
+    QVERIFY(progress->step(0, QStringLiteral("0 z 5")));
+    QVERIFY(progress->step(1, QStringLiteral("1 z 5")));
+    QVERIFY(!progress->step(2, QStringLiteral("2 z 5")));
+    QCOMPARE(seen, (QList<int>{0, 1, 2}));
+    QCOMPARE(m_dialogs.progressTexts(), (QStringList{"0 z 5", "1 z 5", "2 z 5"}));
+    QVERIFY(m_dialogs.shown().isEmpty()); // not among the shown texts
+    m_dialogs.onProgress = nullptr;
+}
+
+void TestResponder::countsAreGroupedTheWayPolishTextsGroupThem_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("three digits") << qint64(266) << "266";
+    QTest::newRow("four") << qint64(1500) << "1\u00a0500";
+    QTest::newRow("seven") << qint64(1234567) << "1\u00a0234\u00a0567";
+    QTest::newRow("none") << qint64(0) << "0";
+}
+
+void TestResponder::countsAreGroupedTheWayPolishTextsGroupThem()
+{
+    QFETCH(qint64, count);
+    QTEST(CountText(count), "text");
 }
 
 void TestResponder::warnAndAbortRecordsThenAborts()
