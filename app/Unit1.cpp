@@ -121,6 +121,7 @@ void TForm1::wireCommands()
     wire(menu.Znajdwycinek1, commands, &SnippetCommands::Znajdwycinek1Click);
     wire(menu.Znajdwycinekzeschematu1, commands, &SnippetCommands::Znajdwycinekzeschematu1Click);
     wireTemplateCommands();
+    wireFields();
 }
 
 // The snippet commands change the composer's list and rebuild the document
@@ -185,6 +186,7 @@ TForm1::StartResult TForm1::FormCreate()
         m_dates->CaptionItems(QDateTime::currentDateTime(), QLocale::system());
         m_ruler->SetStartIndents();
         FontList::Fill(m_toolBar->fontList());
+        openFieldValues();
 
         m_channel->NotifyHost(QLatin1String(messTes::HostNotifyMessage), messTes::StateStarted);
     } catch (...) {

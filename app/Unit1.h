@@ -13,6 +13,7 @@
 
 class DateCommands;
 class DocumentFiles;
+class FieldsPane;
 class FormatActions;
 class FormatToolBar;
 class QSplitter;
@@ -68,6 +69,7 @@ public:
     SchemaCommands *schemaCommands() const { return m_schemaCommands; }
     SchemaGroups *schemaGroups() const { return m_schemaGroups; }
     SnippetGroups *snippetGroups() const { return m_snippetGroups; }
+    FieldsPane *fieldsPane() const { return m_fieldsPane; }
     const Unit1::MainMenu &menu() const { return m_menu; }
     // The schema-group chooser made at program start (not owned).
     void setSchemaGroupChooser(TFormGrupySchem *chooser);
@@ -85,6 +87,9 @@ private:
     void wireCommands();
     void wireSnippetCommands();
     void wireTemplateCommands();
+    void wireFields();
+    // The values file of this database, once connected.
+    void openFieldValues();
     // Joins the menu item to its command through the command runner and
     // enables it; returns the item.
     template <class Receiver, class Slot>
@@ -116,6 +121,7 @@ private:
     SchemaCommands *m_schemaCommands = nullptr;
     SchemaGroups *m_schemaGroups = nullptr;
     SnippetGroups *m_snippetGroups = nullptr;
+    FieldsPane *m_fieldsPane = nullptr;
     bool m_closed = false;
     bool m_hostClosing = false;
     bool m_shownOnce = false;

@@ -44,4 +44,11 @@ QString ProgramDataFolder() { return QDir(MakerDataFolder()).filePath(programTit
 
 std::unique_ptr<QSettings> OpenHostSettings() { return ::OpenHostSettings(); }
 
+std::unique_ptr<QSettings> OpenProgramSettings()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       QLatin1String(ConnectionSettingsKeys::Organization),
+                                       QStringLiteral("Folianto"));
+}
+
 } // namespace mojeInstal

@@ -34,4 +34,8 @@ QString ProgramDataFolder();
 // The host's settings, opened in its group "init". The caller owns it.
 std::unique_ptr<QSettings> OpenHostSettings();
 
+// The program's own settings (what the user chose about the window, never
+// a connection setting), beside the host's but in a file of their own.
+std::unique_ptr<QSettings> OpenProgramSettings();
+
 } // namespace mojeInstal

@@ -2,8 +2,12 @@
 // RTF each, a third of them numbered sections, read from an embedded
 // database and built into a shown editor. Prints the time from the choice of
 // the schema to a laid-out, painted document, and the process's peak memory.
+// Then the fields of such a document (markers in every snippet, one field in
+// 200 of them): finding them, filling and emptying the field of 200 places,
+// and filling it key by key as the user types.
 
 #include "bench/SampleLibrary.h"
+#include "editor/DocumentFields.h"
 #include "editor/RichEdit.h"
 #include "schemas/Composition.h"
 #include "schemas/SchemaQueries.h"
@@ -56,6 +60,75 @@ QString fillDatabase()
     return QStringLiteral("BENCHDS");
 }
 
+// The sample snippets with fields: each names one of 25 fields in its
+// heading line, and 200 of them the tenant as well, with a bold middle.
+class SnippetsWithFields : public SnippetTextSource {
+public:
+    Status read(const QString &key, QByteArray &rtf) override
+    {
+        const int n = key.toInt();
+        rtf = SampleSnippetRtf(n, n % 3 == 0);
+        QByteArray marker = " \\{\\{Pole " + QByteArray::number(n % 25) + "\\}\\}";
+        if (n % 5 < 2)
+            marker += ", najemca \\{\\{Na\\b jem\\b0 ca\\}\\}";
+        rtf.replace(rtf.indexOf("\\b0\\par"), 7, "\\b0" + marker + "\\par");
+        return Status::Found;
+    }
+};
+
+double msSince(const QElapsedTimer &timer) { return timer.nsecsElapsed() / 1e6; }
+
+void benchFields(RichEdit &editor)
+{
+    editor.clear();
+    QStringList keys;
+    for (int n = 0; n < SnippetCount; ++n)
+        keys << QString::number(n);
+    SnippetsWithFields source;
+    editor.setReadOnly(false);
+    ComposeSnippets(editor, keys, source);
+    editor.setReadOnly(true);
+    editor.document()->documentLayout()->documentSize();
+    editor.viewport()->repaint();
+    QCoreApplication::processEvents();
+
+    for (int round = 1; round <= 3; ++round) {
+        DocumentFields fields;
+        QElapsedTimer timer;
+        timer.start();
+        fields.scan(editor.document());
+        const double findMs = msSince(timer);
+        const int tenant = fields.indexOf(fields::FieldKey(u"Najemca"));
+
+        timer.restart();
+        const int places = fields.fill(tenant, QStringLiteral("Jan Kowalski"));
+        const double fillMs = msSince(timer);
+        editor.viewport()->repaint();
+        QCoreApplication::processEvents();
+        const double shownMs = msSince(timer);
+
+        timer.restart();
+        fields.fill(tenant, QString());
+        const double emptyMs = msSince(timer);
+
+        // Typing: every key fills the 200 places again.
+        const QString typed = QStringLiteral("Anna Nowak-Wiśniewska");
+        double slowestKey = 0;
+        for (int length = 1; length <= typed.size(); ++length) {
+            timer.restart();
+            fields.fill(tenant, typed.left(length));
+            editor.viewport()->repaint();
+            QCoreApplication::processEvents();
+            slowestKey = qMax(slowestKey, msSince(timer));
+        }
+        fields.fill(tenant, QString());
+        std::printf("fields round %d: %d characters, %d fields, %d places of the tenant; found in %.1f ms, "
+                    "filled in %.1f ms (on screen %.1f ms), emptied in %.1f ms, slowest of %d keys %.1f ms\n",
+                    round, editor.textLength(), int(fields.fields().size()), places, findMs, fillMs, shownMs,
+                    emptyMs, int(typed.size()), slowestKey);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -99,5 +172,6 @@ int main(int argc, char **argv)
                     static_cast<long long>(shownMs));
     }
     std::printf("peak memory: %ld MB\n", peakKilobytes() / 1024);
+    benchFields(editor);
     return 0;
 }

@@ -59,6 +59,8 @@ void DocumentFiles::ToolButton1Click()
 
 void DocumentFiles::Zapiszjako1Click()
 {
+    if (m_mayLeave && !m_mayLeave())
+        return;
     const QString fileName = dialogs().saveFileName(m_owner);
     withFile(fileName, [&] { m_editor->saveToFile(fileName); });
 }
@@ -144,6 +146,8 @@ void DocumentFiles::PrintDocument(const RichEdit &editor, QPagedPaintDevice &dev
 
 void DocumentFiles::Drukuj1Click()
 {
+    if (m_mayLeave && !m_mayLeave())
+        return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setDocName(QStringLiteral("Vellumar"));
@@ -173,6 +177,8 @@ void DocumentFiles::WritePdf(const RichEdit &editor, const QString &fileName)
 
 void DocumentFiles::ZapiszjakoPDF1Click()
 {
+    if (m_mayLeave && !m_mayLeave())
+        return;
     const QString fileName = dialogs().pdfFileName(m_owner);
     withFile(fileName, [&] { WritePdf(*m_editor, fileName); });
 }

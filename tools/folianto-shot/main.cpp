@@ -9,6 +9,8 @@
 //                   Schematy1, Dokument1, Info1)
 //   --trigger NAME  run that menu command (object name, e.g. OProgramie1);
 //                   a dialog it opens is in the picture
+//   --fill NAME=VALUE  type VALUE into the field NAME of the pane "Pola
+//                   dokumentu" after the schema is shown (repeatable)
 //
 // The database is the one the host's settings name ("tessaro-host launch"
 // writes it). With --menu or --trigger the picture is the whole screen, so
@@ -19,6 +21,7 @@
 #include "app/ProgramStart.h"
 #include "app/Unit1.h"
 #include "app/messTes.h"
+#include "editor/FieldsPane.h"
 #include "snippets/SnippetListBox.h"
 #include "store/mojeDB.h"
 #include "ui/FoliantoApplication.h"
@@ -27,6 +30,7 @@
 #include <QCommandLineParser>
 #include <QDBusConnection>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -66,6 +70,21 @@ void showSchema(QWidget &window, const QString &title)
     }
 }
 
+// As typed: the edit shows the value and fills the document.
+void fillFields(TForm1 &window, const QStringList &assignments)
+{
+    for (const QString &assignment : assignments) {
+        const QString name = assignment.section(u'=', 0, 0);
+        QLineEdit *edit = window.fieldsPane()->editOf(name);
+        if (!edit) {
+            qWarning("folianto-shot: no field %s", qPrintable(name));
+            continue;
+        }
+        edit->setText(assignment.section(u'=', 1));
+        emit edit->textEdited(edit->text());
+    }
+}
+
 void openMenu(TForm1 &window, const QString &name)
 {
     if (QMenu *menu = window.menuBar()->findChild<QMenu *>(name))
@@ -91,7 +110,8 @@ int main(int argc, char **argv)
     QCommandLineParser options;
     options.addOptions({{QStringLiteral("schema"), QStringLiteral("schema to show"), QStringLiteral("title")},
                         {QStringLiteral("menu"), QStringLiteral("menu to open"), QStringLiteral("name")},
-                        {QStringLiteral("trigger"), QStringLiteral("menu command to run"), QStringLiteral("name")}});
+                        {QStringLiteral("trigger"), QStringLiteral("menu command to run"), QStringLiteral("name")},
+                        {QStringLiteral("fill"), QStringLiteral("field value to type"), QStringLiteral("name=value")}});
     options.addPositionalArgument(QStringLiteral("out.png"), QStringLiteral("picture to write"));
     options.addPositionalArgument(QStringLiteral("user"), QStringLiteral("host user to start as"));
     options.addHelpOption();
@@ -112,6 +132,8 @@ int main(int argc, char **argv)
     const bool wholeScreen = options.isSet(QStringLiteral("menu")) || options.isSet(QStringLiteral("trigger"));
     if (options.isSet(QStringLiteral("schema")))
         QTimer::singleShot(500, &form, [&] { showSchema(form, options.value(QStringLiteral("schema"))); });
+    if (options.isSet(QStringLiteral("fill")))
+        QTimer::singleShot(650, &form, [&] { fillFields(form, options.values(QStringLiteral("fill"))); });
     if (options.isSet(QStringLiteral("menu")))
         QTimer::singleShot(800, &form, [&] { openMenu(form, options.value(QStringLiteral("menu"))); });
     if (options.isSet(QStringLiteral("trigger")))

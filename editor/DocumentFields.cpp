@@ -1,0 +1,283 @@
+#include "editor/DocumentFields.h"
+
+#include <QHash>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <optional>
+
+namespace fields {
+
+namespace {
+
+bool isNameChar(QChar c)
+{
+    // Marks too: a Polish letter may come as a base letter and its accent.
+    return c.isLetter() || c.isDigit() || c.isMark() || c == u' ' || c == QChar::Nbsp || c == u'-' || c == u'_'
+           || c == u'.';
+}
+
+// Line and paragraph breaks, control characters and the characters Qt
+// stands for frames and objects end a marker.
+bool breaksLine(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return (c.unicode() >= 0xFDD0 && c.unicode() <= 0xFDEF) || c == QChar::ObjectReplacementCharacter;
+    }
+}
+
+bool isDefaultChar(QChar c) { return c != u'{' && c != u'}' && !breaksLine(c); }
+
+} // namespace
+
+QList<Marker> MarkersInText(QStringView text)
+{
+    QList<Marker> found;
+    const qsizetype n = text.size();
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype open = text.indexOf(u"{{", from);
+        if (open < 0)
+            break;
+        from = open + 1;
+        if (open > 0 && text[open - 1] == u'{')
+            continue; // a longer run of braces
+        qsizetype i = open + 2;
+        while (i < n && isNameChar(text[i]))
+            ++i;
+        const QStringView name = text.sliced(open + 2, i - open - 2).trimmed();
+        QStringView defaultValue;
+        if (i < n && text[i] == u'|') {
+            const qsizetype first = ++i;
+            while (i < n && isDefaultChar(text[i]))
+                ++i;
+            defaultValue = text.sliced(first, i - first).trimmed();
+        }
+        if (i + 1 >= n || text[i] != u'}' || text[i + 1] != u'}' || (i + 2 < n && text[i + 2] == u'}'))
+            continue;
+        if (name.isEmpty() || name.size() > MaxNameLength || defaultValue.size() > MaxDefaultLength)
+            continue;
+        found.append({int(open), int(i + 2 - open), name.toString(), defaultValue.toString()});
+        from = i + 2;
+    }
+    return found;
+}
+
+// The raw text has one character per document position, paragraph
+// separators included, so one search over it finds every marker.
+QList<Marker> MarkersInDocument(const QTextDocument &document)
+{
+    return MarkersInText(document.toRawText());
+}
+
+bool IsMarker(QStringView text)
+{
+    const QList<Marker> markers = MarkersInText(text);
+    return markers.size() == 1 && markers.first().start == 0 && markers.first().length == text.size();
+}
+
+QString FieldKey(QStringView name)
+{
+    QString key = name.toString();
+    key.replace(QChar::Nbsp, u' ');
+    return key.simplified().toCaseFolded();
+}
+
+QString CleanValue(const QString &value)
+{
+    QString clean = value;
+    for (QChar &c : clean)
+        if (breaksLine(c))
+            c = u' ';
+    return clean.trimmed().isEmpty() ? QString() : clean;
+}
+
+} // namespace fields
+
+namespace {
+
+// Filling is not the user's edit: it leaves no undo step (switching the
+// history off empties it, and the steps in it would no longer fit the text)
+// and keeps the modified flag as it was.
+class QuietEdit {
+public:
+    explicit QuietEdit(QTextDocument &document)
+        : m_document(document), m_undo(document.isUndoRedoEnabled()), m_modified(document.isModified())
+    {
+        m_document.setUndoRedoEnabled(false);
+    }
+    ~QuietEdit()
+    {
+        m_document.setUndoRedoEnabled(m_undo);
+        m_document.setModified(m_modified);
+    }
+    QuietEdit(const QuietEdit &) = delete;
+    QuietEdit &operator=(const QuietEdit &) = delete;
+
+private:
+    QTextDocument &m_document;
+    bool m_undo;
+    bool m_modified;
+};
+
+} // namespace
+
+void DocumentFields::clear()
+{
+    m_places.clear();
+    m_fields.clear();
+    m_document = nullptr;
+}
+
+void DocumentFields::scan(QTextDocument *document)
+{
+    clear();
+    m_document = document;
+    if (!document)
+        return;
+    QHash<QString, int> index;
+    for (const fields::Marker &marker : fields::MarkersInDocument(*document)) {
+        const QString key = fields::FieldKey(marker.name);
+        int i = index.value(key, -1);
+        if (i < 0) {
+            i = int(m_fields.size());
+            index.insert(key, i);
+            m_fields.append({key, marker.name, marker.defaultValue, QString(), 0});
+            m_places.append(QList<Place>());
+        } else if (m_fields[i].defaultValue.isEmpty()) {
+            m_fields[i].defaultValue = marker.defaultValue;
+        }
+        Place place;
+        place.start = QTextCursor(document);
+        place.start.setPosition(marker.start);
+        place.end = QTextCursor(document);
+        place.end.setPosition(marker.start + marker.length);
+        place.end.setKeepPositionOnInsert(true);
+        place.marker = runsOf(marker.start, marker.length);
+        for (const Run &run : std::as_const(place.marker))
+            place.shown += run.text;
+        m_places[i].append(place);
+        ++m_fields[i].count;
+    }
+}
+
+int DocumentFields::indexOf(const QString &key) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields.at(i).key == key)
+            return i;
+    return -1;
+}
+
+// The marker's pieces in their formats, as the document holds them.
+QList<DocumentFields::Run> DocumentFields::runsOf(int start, int length) const
+{
+    QList<Run> runs;
+    const int end = start + length;
+    const QTextBlock block = m_document->findBlock(start);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int from = qMax(start, fragment.position());
+        const int to = qMin(end, fragment.position() + fragment.length());
+        if (from < to)
+            runs.append({fragment.text().mid(from - fragment.position(), to - from), fragment.charFormat()});
+    }
+    return runs;
+}
+
+// Holds what the field last put there: the user has not typed into it,
+// formatted over it only, or deleted it.
+bool DocumentFields::intact(const Place &place) const
+{
+    if (!m_document || place.start.isNull() || place.end.isNull())
+        return false;
+    const int from = place.start.position();
+    const int to = place.end.position();
+    if (to - from != place.shown.size())
+        return false;
+    QTextCursor text(m_document);
+    text.setPosition(from);
+    text.setPosition(to, QTextCursor::KeepAnchor);
+    return text.selectedText() == place.shown;
+}
+
+void DocumentFields::replace(Place &place, const QString &value)
+{
+    const int from = place.start.position();
+    const int removed = place.end.position() - from;
+    QTextCursor cursor(m_document);
+    if (value.isEmpty()) {
+        cursor.setPosition(from);
+        cursor.setPosition(from + removed, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        QString marker;
+        for (const Run &run : std::as_const(place.marker)) {
+            cursor.insertText(run.text, run.format);
+            marker += run.text;
+        }
+        place.shown = marker;
+        place.filled = false;
+    } else {
+        cursor.setPosition(from + 1);
+        const QTextCharFormat first = cursor.charFormat(); // of the character before the cursor
+        cursor.setPosition(from);
+        cursor.setPosition(from + removed, QTextCursor::KeepAnchor);
+        cursor.insertText(value, first);
+        place.shown = value;
+        place.filled = true;
+    }
+    const int added = int(place.shown.size());
+    place.start.setPosition(from);
+    place.end.setPosition(from + added);
+    if (m_listener)
+        m_listener(from, removed, added);
+}
+
+int DocumentFields::fill(int index, const QString &value)
+{
+    if (index < 0 || index >= m_fields.size())
+        return 0;
+    if (!m_document) {
+        clear();
+        return 0;
+    }
+    const QString clean = fields::CleanValue(value);
+    std::optional<QuietEdit> quiet;
+    QList<Place> &places = m_places[index];
+    for (auto place = places.begin(); place != places.end();) {
+        if (!intact(*place)) {
+            place = places.erase(place); // the user's text now: never overwritten
+            continue;
+        }
+        const bool same = clean.isEmpty() ? !place->filled : place->filled && place->shown == clean;
+        if (!same) {
+            if (!quiet)
+                quiet.emplace(*m_document);
+            replace(*place, clean);
+        }
+        ++place;
+    }
+    Field &field = m_fields[index];
+    field.value = clean;
+    field.count = int(places.size());
+    return field.count;
+}
+
+QStringList DocumentFields::unfilledNames() const
+{
+    QStringList names;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        for (const Place &place : m_places.at(i)) {
+            if (!place.filled && intact(place)) {
+                names.append(m_fields.at(i).name);
+                break;
+            }
+        }
+    }
+    return names;
+}
