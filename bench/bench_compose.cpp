@@ -25,6 +25,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -76,7 +77,40 @@ public:
     }
 };
 
-double msSince(const QElapsedTimer &timer) { return timer.nsecsElapsed() / 1e6; }
+// Wall-clock time and this thread's processor time: on a machine shared
+// with other work the first grows with the load, the second hardly.
+class Stopwatch {
+public:
+    Stopwatch() { restart(); }
+    void restart()
+    {
+        m_wall.start();
+        m_cpu = cpuMs();
+    }
+    QString figure() const
+    {
+        return QStringLiteral("%1 ms (processor %2 ms)")
+            .arg(m_wall.nsecsElapsed() / 1e6, 0, 'f', 1)
+            .arg(cpuMs() - m_cpu, 0, 'f', 1);
+    }
+    double wallMs() const { return m_wall.nsecsElapsed() / 1e6; }
+
+private:
+    static double cpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    }
+    QElapsedTimer m_wall;
+    double m_cpu = 0;
+};
+
+void showNow(RichEdit &editor)
+{
+    editor.viewport()->repaint();
+    QCoreApplication::processEvents();
+}
 
 void benchFields(RichEdit &editor)
 {
@@ -89,43 +123,44 @@ void benchFields(RichEdit &editor)
     ComposeSnippets(editor, keys, source);
     editor.setReadOnly(true);
     editor.document()->documentLayout()->documentSize();
-    editor.viewport()->repaint();
-    QCoreApplication::processEvents();
+    showNow(editor);
 
     for (int round = 1; round <= 3; ++round) {
         DocumentFields fields;
-        QElapsedTimer timer;
-        timer.start();
+        Stopwatch watch;
         fields.scan(editor.document());
-        const double findMs = msSince(timer);
+        const QString found = watch.figure();
         const int tenant = fields.indexOf(fields::FieldKey(u"Najemca"));
 
-        timer.restart();
+        watch.restart();
         const int places = fields.fill(tenant, QStringLiteral("Jan Kowalski"));
-        const double fillMs = msSince(timer);
-        editor.viewport()->repaint();
-        QCoreApplication::processEvents();
-        const double shownMs = msSince(timer);
+        const QString filled = watch.figure();
+        showNow(editor);
+        const QString shown = watch.figure();
+        // The rest of the layout, which the editor does in steps between events.
+        editor.document()->documentLayout()->documentSize();
+        const QString laidOut = watch.figure();
 
-        timer.restart();
+        watch.restart();
         fields.fill(tenant, QString());
-        const double emptyMs = msSince(timer);
+        const QString emptied = watch.figure();
 
-        // Typing: every key fills the 200 places again.
+        // Typing: every key fills the 200 places again and shows the page.
         const QString typed = QStringLiteral("Anna Nowak-Wiśniewska");
         double slowestKey = 0;
         for (int length = 1; length <= typed.size(); ++length) {
-            timer.restart();
+            watch.restart();
             fields.fill(tenant, typed.left(length));
-            editor.viewport()->repaint();
-            QCoreApplication::processEvents();
-            slowestKey = qMax(slowestKey, msSince(timer));
+            showNow(editor);
+            slowestKey = qMax(slowestKey, watch.wallMs());
         }
         fields.fill(tenant, QString());
-        std::printf("fields round %d: %d characters, %d fields, %d places of the tenant; found in %.1f ms, "
-                    "filled in %.1f ms (on screen %.1f ms), emptied in %.1f ms, slowest of %d keys %.1f ms\n",
-                    round, editor.textLength(), int(fields.fields().size()), places, findMs, fillMs, shownMs,
-                    emptyMs, int(typed.size()), slowestKey);
+        std::printf("fields round %d: %d characters, %d fields, %d places of the tenant\n"
+                    "  found %s\n  filled %s, on screen %s, laid out completely %s\n"
+                    "  emptied %s\n  slowest of %d keys typed %.1f ms\n",
+                    round, editor.textLength(), int(fields.fields().size()), places, qPrintable(found),
+                    qPrintable(filled), qPrintable(shown), qPrintable(laidOut), qPrintable(emptied),
+                    int(typed.size()), slowestKey);
     }
 }
 

@@ -104,25 +104,69 @@ namespace {
 // Filling is not the user's edit: it leaves no undo step (switching the
 // history off empties it, and the steps in it would no longer fit the text)
 // and keeps the modified flag as it was.
-class QuietEdit {
+class UndoOff {
 public:
-    explicit QuietEdit(QTextDocument &document)
+    explicit UndoOff(QTextDocument &document)
         : m_document(document), m_undo(document.isUndoRedoEnabled()), m_modified(document.isModified())
     {
         m_document.setUndoRedoEnabled(false);
     }
-    ~QuietEdit()
+    ~UndoOff()
     {
         m_document.setUndoRedoEnabled(m_undo);
         m_document.setModified(m_modified);
     }
-    QuietEdit(const QuietEdit &) = delete;
-    QuietEdit &operator=(const QuietEdit &) = delete;
+    UndoOff(const UndoOff &) = delete;
+    UndoOff &operator=(const UndoOff &) = delete;
 
 private:
     QTextDocument &m_document;
     bool m_undo;
     bool m_modified;
+};
+
+// A fill is one edit block: an editor lays the document out again once for
+// all its replacements (once per replacement, from the place to the end of
+// a large document, takes seconds), and cursors moved inside the block do
+// not ask the layout where they stand.
+class EditBlock {
+public:
+    explicit EditBlock(QTextDocument &document) : m_cursor(&document) { m_cursor.beginEditBlock(); }
+    ~EditBlock() { m_cursor.endEditBlock(); }
+    EditBlock(const EditBlock &) = delete;
+    EditBlock &operator=(const EditBlock &) = delete;
+
+private:
+    QTextCursor m_cursor;
+};
+
+// Once is still too much for a large document: laying out at once all the
+// text between a field's first and last place (the whole contract, as a
+// rule) takes a document of a million characters a good part of a second.
+// There the document goes without a page size while it is filled, which
+// its layout takes as "nothing to lay out yet", and gets it back afterwards:
+// the layout then lays the document out again as it does a document just
+// loaded, the part on screen first and the rest in steps between events.
+class LayoutLater {
+public:
+    LayoutLater(QTextDocument &document, bool large) : m_document(document), m_page(document.pageSize())
+    {
+        m_active = large && m_page.width() > 0;
+        if (m_active)
+            m_document.setPageSize(QSizeF(0, 0));
+    }
+    ~LayoutLater()
+    {
+        if (m_active)
+            m_document.setPageSize(m_page);
+    }
+    LayoutLater(const LayoutLater &) = delete;
+    LayoutLater &operator=(const LayoutLater &) = delete;
+
+private:
+    QTextDocument &m_document;
+    QSizeF m_page;
+    bool m_active = false;
 };
 
 } // namespace
@@ -140,6 +184,7 @@ void DocumentFields::scan(QTextDocument *document)
     m_document = document;
     if (!document)
         return;
+    const EditBlock block(*document); // cursors placed without asking the layout
     QHash<QString, int> index;
     for (const fields::Marker &marker : fields::MarkersInDocument(*document)) {
         const QString key = fields::FieldKey(marker.name);
@@ -238,32 +283,51 @@ void DocumentFields::replace(Place &place, const QString &value)
         m_listener(from, removed, added);
 }
 
-int DocumentFields::fill(int index, const QString &value)
+QList<int> DocumentFields::fill(const QList<Value> &values)
 {
-    if (index < 0 || index >= m_fields.size())
-        return 0;
+    QList<int> counts;
     if (!m_document) {
         clear();
-        return 0;
+        counts.fill(0, values.size());
+        return counts;
     }
-    const QString clean = fields::CleanValue(value);
-    std::optional<QuietEdit> quiet;
+    QList<Value> clean;
+    bool changes = false;
+    for (const auto &[index, value] : values) {
+        clean.append({index, fields::CleanValue(value)});
+        if (index < 0 || index >= m_fields.size())
+            continue;
+        const QString &now = clean.last().second;
+        for (const Place &place : std::as_const(m_places[index]))
+            changes = changes || (now.isEmpty() ? place.filled : !place.filled || place.shown != now);
+    }
+    // Declared in this order, so that the block ends before the page size
+    // comes back.
+    const LayoutLater layout(*m_document, changes && m_document->characterCount() >= fields::LayoutLaterFrom);
+    std::optional<UndoOff> undoOff;
+    if (changes)
+        undoOff.emplace(*m_document);
+    const EditBlock block(*m_document);
+    for (const auto &[index, value] : std::as_const(clean))
+        counts.append(index >= 0 && index < m_fields.size() ? fillPlaces(index, value) : 0);
+    return counts;
+}
+
+int DocumentFields::fillPlaces(int index, const QString &value)
+{
     QList<Place> &places = m_places[index];
     for (auto place = places.begin(); place != places.end();) {
         if (!intact(*place)) {
             place = places.erase(place); // the user's text now: never overwritten
             continue;
         }
-        const bool same = clean.isEmpty() ? !place->filled : place->filled && place->shown == clean;
-        if (!same) {
-            if (!quiet)
-                quiet.emplace(*m_document);
-            replace(*place, clean);
-        }
+        const bool same = value.isEmpty() ? !place->filled : place->filled && place->shown == value;
+        if (!same)
+            replace(*place, value);
         ++place;
     }
     Field &field = m_fields[index];
-    field.value = clean;
+    field.value = value;
     field.count = int(places.size());
     return field.count;
 }
@@ -271,6 +335,9 @@ int DocumentFields::fill(int index, const QString &value)
 QStringList DocumentFields::unfilledNames() const
 {
     QStringList names;
+    if (!m_document)
+        return names;
+    const EditBlock block(*m_document); // the checks do not lay the document out
     for (int i = 0; i < m_fields.size(); ++i) {
         for (const Place &place : m_places.at(i)) {
             if (!place.filled && intact(place)) {

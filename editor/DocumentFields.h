@@ -27,12 +27,16 @@
 #include <QTextDocument>
 
 #include <functional>
+#include <utility>
 
 
 namespace fields {
 
 inline constexpr int MaxNameLength = 40;
 inline constexpr int MaxDefaultLength = 200;
+// From this many characters on, a document filled is laid out again after
+// the fill, in steps (see DocumentFields::fill).
+inline constexpr int LayoutLaterFrom = 100000;
 
 // A marker found in a text: where it stands and what it says.
 struct Marker {
@@ -92,7 +96,14 @@ public:
     // is empty) in the format of the place's first character. A place the
     // user has changed by hand since is left alone and stops being a place
     // of the field. Returns the number of places the field still has.
-    int fill(int index, const QString &value);
+    int fill(int index, const QString &value) { return fill(QList<Value>{{index, value}}).value(0); }
+    // Several fields at once, as one change of the document: an editor lays
+    // the document out again once, not once per place; from LayoutLaterFrom
+    // characters on, in steps after the fill, the part on screen first
+    // (the editor should keep its view where it was). Returns the number of
+    // places each field still has, in the order given.
+    using Value = std::pair<int, QString>; // field index, value
+    QList<int> fill(const QList<Value> &values);
 
     // The names of the fields of which some place still shows the marker.
     QStringList unfilledNames() const;
@@ -112,6 +123,7 @@ private:
 
     bool intact(const Place &place) const;
     void replace(Place &place, const QString &value);
+    int fillPlaces(int index, const QString &value);
     QList<Run> runsOf(int start, int length) const;
 
     QPointer<QTextDocument> m_document;

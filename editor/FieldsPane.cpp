@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAbstractTextDocumentLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
@@ -179,6 +181,7 @@ void FieldsPane::documentComposed(const QString &schemaKey)
     m_fields.scan(m_editor->document());
     buildRows();
     const QList<DocumentFields::Field> &list = m_fields.fields();
+    QList<DocumentFields::Value> values;
     for (int i = 0; i < list.size(); ++i) {
         std::optional<QString> value = m_values.value(m_schemaKey, list.at(i).key);
         if (!value && !list.at(i).defaultValue.isEmpty()) {
@@ -188,8 +191,9 @@ void FieldsPane::documentComposed(const QString &schemaKey)
         if (!value || value->isEmpty())
             continue;
         m_rows.at(i).edit->setText(*value);
-        fillField(i, *value);
+        values.append({i, *value});
     }
+    fillFields(values);
     updateVisibility();
 }
 
@@ -222,17 +226,34 @@ void FieldsPane::fillPending()
 {
     m_fillTimer.stop();
     const QMap<int, QString> pending = std::exchange(m_pending, {});
+    QList<DocumentFields::Value> values;
     for (auto it = pending.cbegin(); it != pending.cend(); ++it)
-        fillField(it.key(), it.value());
+        values.append({it.key(), it.value()});
+    fillFields(values);
 }
 
-void FieldsPane::fillField(int index, const QString &value)
+void FieldsPane::fillFields(const QList<DocumentFields::Value> &values)
 {
-    if (index < 0 || index >= m_rows.size())
+    if (values.isEmpty())
         return;
     const QSignalBlocker notTheUsersEdit(m_editor);
-    const int count = m_fields.fill(index, value);
-    m_rows.at(index).count->setText(countText(count));
+    QScrollBar *bar = m_editor->verticalScrollBar();
+    const int top = bar->value();
+    const QList<int> counts = m_fields.fill(values);
+    // A large document is laid out again in steps after a fill. While less
+    // than one per cent of it is laid out, the editor cannot estimate its
+    // height and shrinks the scroll bar to the part laid out, which takes
+    // the view to the top: the part down to the view is laid out now, and
+    // the view stays where the user left it.
+    if (bar->value() != top) {
+        m_editor->document()->documentLayout()->hitTest(QPointF(0, top + m_editor->viewport()->height()),
+                                                        Qt::FuzzyHit);
+        bar->setRange(0, qMax(bar->maximum(), top));
+        bar->setValue(top);
+    }
+    for (int i = 0; i < values.size(); ++i)
+        if (const int row = values.at(i).first; row >= 0 && row < m_rows.size())
+            m_rows.at(row).count->setText(countText(counts.value(i)));
 }
 
 QVariantMap FieldsPane::values() const
@@ -245,17 +266,19 @@ QVariantMap FieldsPane::values() const
 
 void FieldsPane::setValues(const QVariantMap &values)
 {
+    QList<DocumentFields::Value> filled;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const QString key = fields::FieldKey(it.key());
         const QString value = it.value().toString();
         m_values.setValue(m_schemaKey, key, value);
         const int index = m_fields.indexOf(key);
-        if (index < 0)
+        if (index < 0 || index >= m_rows.size())
             continue;
         m_pending.remove(index);
         m_rows.at(index).edit->setText(value);
-        fillField(index, value);
+        filled.append({index, value});
     }
+    fillFields(filled);
 }
 
 QStringList FieldsPane::unfilledNames()
@@ -301,10 +324,12 @@ void FieldsPane::WyczyscwartosciClick()
     for (const DocumentFields::Field &field : m_fields.fields())
         keys.append(field.key);
     m_pending.clear();
+    QList<DocumentFields::Value> emptied;
     for (int i = 0; i < m_rows.size(); ++i) {
         m_rows.at(i).edit->clear();
-        fillField(i, QString());
+        emptied.append({i, QString()});
     }
+    fillFields(emptied);
     emit valuesChanged();
     try {
         m_values.forget(m_schemaKey, keys);

@@ -105,7 +105,9 @@ private:
     void clearRows();
     void fieldEdited(int index, const QString &text);
     void fillPending();
-    void fillField(int index, const QString &value);
+    // Puts the values into the document, all as one change that is not the
+    // user's, and shows how many places each field still has.
+    void fillFields(const QList<DocumentFields::Value> &values);
     void documentTextChanged();
     void updateVisibility();
 

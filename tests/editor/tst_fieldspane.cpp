@@ -11,6 +11,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +64,7 @@ private slots:
     void rowsForEachField();
     void hiddenWithoutFieldsOrByTheUser();
     void typingFillsEveryPlace();
+    void largeDocumentKeepsItsView();
     void emptyingBringsTheMarkerBack();
     void valuesPerSchema();
     void valuesFileRememberedAndRead();
@@ -178,6 +181,45 @@ void TestFieldsPane::typingFillsEveryPlace()
     QCOMPARE(edited.count(), 0); // no edit of the user's for the composer to hear
     QCOMPARE(changed.count(), 12);
     QVERIFY(!m_editor->isModified());
+    QVERIFY(!m_editor->document()->isUndoAvailable());
+}
+
+// A large document is laid out again after a fill in steps; the view stays
+// on the page the user was reading, and the text is whole.
+void TestFieldsPane::largeDocumentKeepsItsView()
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\froman\\fcharset238 Times New Roman;}}\\pard\\qj\\f0\\fs24 ";
+    for (int n = 0; n < 3000; ++n)
+        rtf += "Akapit " + QByteArray::number(n) + ": najemca \\{\\{Najemca\\}\\} zobowi\\'b9zuje si\\'ea "
+               "u\\'bfywa\\'e6 lokalu zgodnie z jego przeznaczeniem i dba\\'e6 o jego stan.\\par\r\n";
+    rtf += "}";
+    // Narrow, so that the first step of the new layout holds under one
+    // per cent of the text, and the editor has no estimate of its height.
+    m_window->resize(420, 600);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    compose(rtf, QStringLiteral("S1DS"));
+    QVERIFY(m_editor->document()->characterCount() > fields::LayoutLaterFrom);
+    QTRY_VERIFY(m_pane->isVisible());
+    QTest::qWait(50); // the editor narrowed by the pane
+    m_editor->document()->documentLayout()->documentSize();
+    QScrollBar *bar = m_editor->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const int top = bar->value();
+    QVERIFY(top > 1000);
+    const int firstShown = m_editor->cursorForPosition(QPoint(5, 5)).position();
+
+    QLineEdit *tenant = m_pane->editOf(QStringLiteral("Najemca"));
+    typeInto(tenant, QStringLiteral("Ewa Nowacka")); // as long as the marker
+    QTRY_COMPARE(m_editor->plainText().count(QStringLiteral(" Ewa Nowacka zobowiązuje")), 3000);
+    QCOMPARE(bar->value(), top);
+    // The same paragraphs on screen, give or take the lines a value wider or
+    // narrower than its marker adds or saves above them.
+    const int nowShown = m_editor->cursorForPosition(QPoint(5, 5)).position();
+    QVERIFY2(qAbs(nowShown - firstShown) < 3000, qPrintable(QStringLiteral("%1 %2").arg(firstShown).arg(nowShown)));
+    m_editor->document()->documentLayout()->documentSize();
+    QCOMPARE(bar->value(), top);
+    QVERIFY(m_editor->document()->pageSize().width() > 0);
     QVERIFY(!m_editor->document()->isUndoAvailable());
 }
 
