@@ -1,6 +1,6 @@
-// The main window's share in fields: the pane "Pola dokumentu" beside the
-// editor, told of every composition and opened file, asked before the
-// document leaves the program, and its menu items.
+// The main window's share in fields: the pane "Pola dokumentu" (placed
+// beside the document by WindowLayout) told of every composition and opened
+// file and asked before the document leaves the program, and its menu items.
 
 #include "app/MainMenu.h"
 #include "app/Unit1.h"
@@ -24,10 +24,7 @@ const QString PaneHiddenKey = QStringLiteral("PolaDokumentu/ukryte");
 
 void TForm1::wireFields()
 {
-    auto *pane = new FieldsPane(m_editor, this);
-    m_fieldsPane = pane;
-    addDockWidget(Qt::RightDockWidgetArea, pane);
-    pane->setVisible(pane->wantsToShow());
+    FieldsPane *pane = m_fieldsPane;
 
     SchemaComposer *composer = m_schemas;
     connect(composer, &SchemaComposer::documentComposed, pane,

@@ -13,6 +13,7 @@
 #include "app/messTes.h"
 #include "editor/DateCommands.h"
 #include "editor/DocumentFiles.h"
+#include "editor/FieldsPane.h"
 #include "editor/FontList.h"
 #include "editor/FormatActions.h"
 #include "editor/FormatToolBar.h"
@@ -68,8 +69,10 @@ void TForm1::buildWindow()
     m_editor->setObjectName(QStringLiteral("REdit"));
     m_editor->setReadOnly(true);
     m_ruler = new Ruler(m_editor, this);
+    m_fieldsPane = new FieldsPane(m_editor, this);
 
-    setCentralWidget(Unit1::BuildClientArea(*m_snippets, *m_schemas, *m_toolBar, *m_ruler, *m_editor));
+    setCentralWidget(
+        Unit1::BuildClientArea(*m_snippets, *m_schemas, *m_toolBar, *m_ruler, *m_editor, *m_fieldsPane));
     wireCommands();
 }
 

@@ -184,7 +184,11 @@ void DocumentFields::scan(QTextDocument *document)
     m_document = document;
     if (!document)
         return;
-    const EditBlock block(*document); // cursors placed without asking the layout
+    // Cursors placed inside an edit block do not ask the layout where they
+    // stand, which lays out a document not laid out yet. The block ends
+    // without a change, but the document says it changed: callers that
+    // listen to it know.
+    const EditBlock block(*document);
     QHash<QString, int> index;
     for (const fields::Marker &marker : fields::MarkersInDocument(*document)) {
         const QString key = fields::FieldKey(marker.name);
@@ -236,7 +240,8 @@ QList<DocumentFields::Run> DocumentFields::runsOf(int start, int length) const
 }
 
 // Holds what the field last put there: the user has not typed into it,
-// formatted over it only, or deleted it.
+// formatted over it only, or deleted it. Read from the fragments of its
+// paragraph (a place never spans two), so no cursor asks the layout.
 bool DocumentFields::intact(const Place &place) const
 {
     if (!m_document || place.start.isNull() || place.end.isNull())
@@ -245,10 +250,18 @@ bool DocumentFields::intact(const Place &place) const
     const int to = place.end.position();
     if (to - from != place.shown.size())
         return false;
-    QTextCursor text(m_document);
-    text.setPosition(from);
-    text.setPosition(to, QTextCursor::KeepAnchor);
-    return text.selectedText() == place.shown;
+    const QTextBlock block = m_document->findBlock(from);
+    if (!block.isValid() || to > block.position() + block.length() - 1)
+        return false;
+    QString text;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int a = qMax(from, fragment.position());
+        const int b = qMin(to, fragment.position() + fragment.length());
+        if (a < b)
+            text += fragment.text().mid(a - fragment.position(), b - a);
+    }
+    return text == place.shown;
 }
 
 void DocumentFields::replace(Place &place, const QString &value)
@@ -302,12 +315,16 @@ QList<int> DocumentFields::fill(const QList<Value> &values)
             changes = changes || (now.isEmpty() ? place.filled : !place.filled || place.shown != now);
     }
     // Declared in this order, so that the block ends before the page size
-    // comes back.
-    const LayoutLater layout(*m_document, changes && m_document->characterCount() >= fields::LayoutLaterFrom);
+    // comes back. Nothing to change, nothing to open: a block tells the
+    // document's listeners of a change even when it made none.
+    std::optional<LayoutLater> layout;
     std::optional<UndoOff> undoOff;
-    if (changes)
+    std::optional<EditBlock> block;
+    if (changes) {
+        layout.emplace(*m_document, m_document->characterCount() >= fields::LayoutLaterFrom);
         undoOff.emplace(*m_document);
-    const EditBlock block(*m_document);
+        block.emplace(*m_document);
+    }
     for (const auto &[index, value] : std::as_const(clean))
         counts.append(index >= 0 && index < m_fields.size() ? fillPlaces(index, value) : 0);
     return counts;
@@ -337,7 +354,6 @@ QStringList DocumentFields::unfilledNames() const
     QStringList names;
     if (!m_document)
         return names;
-    const EditBlock block(*m_document); // the checks do not lay the document out
     for (int i = 0; i < m_fields.size(); ++i) {
         for (const Place &place : m_places.at(i)) {
             if (!place.filled && intact(place)) {

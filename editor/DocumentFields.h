@@ -84,7 +84,8 @@ public:
 
     // Finds the fields of document, whose markers are all unfilled, and
     // forgets the earlier ones. When the document is deleted (a file opened
-    // in its place), its fields go with it.
+    // in its place), its fields go with it. The document's listeners hear of
+    // a change (contentsChanged) that changed nothing.
     void scan(QTextDocument *document);
     void clear();
 
@@ -97,11 +98,12 @@ public:
     // user has changed by hand since is left alone and stops being a place
     // of the field. Returns the number of places the field still has.
     int fill(int index, const QString &value) { return fill(QList<Value>{{index, value}}).value(0); }
-    // Several fields at once, as one change of the document: an editor lays
-    // the document out again once, not once per place; from LayoutLaterFrom
-    // characters on, in steps after the fill, the part on screen first
-    // (the editor should keep its view where it was). Returns the number of
-    // places each field still has, in the order given.
+    // Several fields at once, as one change of the document (none when
+    // nothing changes): an editor lays the document out again once, not once
+    // per place; from LayoutLaterFrom characters on, in steps after the
+    // fill, the part on screen first (the editor should keep its view where
+    // it was). Returns the number of places each field still has, in the
+    // order given.
     using Value = std::pair<int, QString>; // field index, value
     QList<int> fill(const QList<Value> &values);
 

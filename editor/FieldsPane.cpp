@@ -35,26 +35,22 @@ QString markerFromAnswer(const QString &answer)
 
 } // namespace
 
-FieldsPane::FieldsPane(RichEdit *editor, QWidget *parent) : QDockWidget(parent), m_editor(editor)
+FieldsPane::FieldsPane(RichEdit *editor, QWidget *parent) : QFrame(parent), m_editor(editor)
 {
     setObjectName(QStringLiteral("PanelPola"));
-    setWindowTitle(QString::fromUtf8(Title));
-    // It stays beside the editor; hiding it is the title bar's button.
-    setFeatures(QDockWidget::NoDockWidgetFeatures);
-    setAllowedAreas(Qt::RightDockWidgetArea);
-    setTitleBarWidget(buildTitleBar());
-
-    auto *body = new QWidget(this);
-    body->setObjectName(QStringLiteral("PanelPolaTresc"));
-    auto *layout = new QVBoxLayout(body);
+    setAccessibleName(QString::fromUtf8(Title));
+    setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 4);
+    layout->setSpacing(4);
+    layout->addWidget(buildTitleBar());
 
     m_rowsArea = new QWidget;
     m_rowsArea->setObjectName(QStringLiteral("PolaWiersze"));
     m_grid = new QGridLayout(m_rowsArea);
     m_grid->setContentsMargins(2, 2, 2, 2);
     m_grid->setVerticalSpacing(2);
-    auto *scroll = new QScrollArea(body);
+    auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("PolaPrzewijanie"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -64,15 +60,14 @@ FieldsPane::FieldsPane(RichEdit *editor, QWidget *parent) : QDockWidget(parent),
 
     for (auto [button, caption, name] : {std::tuple{&m_remember, RememberCaption, "Zapamietajwartosci"},
                                          std::tuple{&m_clear, ClearCaption, "Wyczyscwartosci"}}) {
-        *button = new QPushButton(QString::fromUtf8(caption), body);
+        *button = new QPushButton(QString::fromUtf8(caption), this);
         (*button)->setObjectName(QLatin1String(name));
         (*button)->setAccessibleName((*button)->text());
         layout->addWidget(*button);
     }
     ConnectCommand(m_remember, &QPushButton::clicked, this, &FieldsPane::ZapamietajwartosciClick);
     ConnectCommand(m_clear, &QPushButton::clicked, this, &FieldsPane::WyczyscwartosciClick);
-    setWidget(body);
-    setMinimumWidth(180);
+    setMinimumWidth(160);
 
     m_fillTimer.setSingleShot(true);
     m_fillTimer.setInterval(0);
@@ -85,15 +80,14 @@ FieldsPane::FieldsPane(RichEdit *editor, QWidget *parent) : QDockWidget(parent),
 
 FieldsPane::~FieldsPane() = default;
 
+QSize FieldsPane::sizeHint() const { return {210, QFrame::sizeHint().height()}; }
+
 QWidget *FieldsPane::buildTitleBar()
 {
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("PanelPolaTytul"));
-    // The main window's own menu of docks would show and hide the pane
-    // behind the user's choice.
-    bar->setContextMenuPolicy(Qt::PreventContextMenu);
     auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(6, 3, 2, 3);
+    layout->setContentsMargins(2, 3, 0, 0);
     auto *title = new QLabel(QString::fromUtf8(Title), bar);
     QFont bold = title->font();
     bold.setBold(true);
@@ -178,7 +172,10 @@ void FieldsPane::buildRows()
 void FieldsPane::documentComposed(const QString &schemaKey)
 {
     m_schemaKey = schemaKey;
-    m_fields.scan(m_editor->document());
+    {
+        const QSignalBlocker notAnEdit(m_editor); // the scan tells of a change it did not make
+        m_fields.scan(m_editor->document());
+    }
     buildRows();
     const QList<DocumentFields::Field> &list = m_fields.fields();
     QList<DocumentFields::Value> values;

@@ -1,10 +1,11 @@
 #pragma once
-// The pane "Pola dokumentu" beside the editor: a row for each field of the
+// The pane "Pola dokumentu" beside the document: a row for each field of the
 // composed document (its name, how many places name it, a line edit for its
 // value) in the order of the fields' first places, and the buttons that keep
 // the values for the next run and empty them. Typing fills every place as
 // the user types; the pane hides itself while the document has no field, and
-// the user may hide it for good (the window remembers that choice).
+// the user may hide it for good with the button in its heading (the window
+// remembers that choice).
 //
 // The values belong to the schema the document was composed from: a new
 // composition of the same schema (a snippet added, the list reordered) gets
@@ -19,7 +20,7 @@
 #include "editor/DocumentFields.h"
 #include "editor/FieldValues.h"
 
-#include <QDockWidget>
+#include <QFrame>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -32,7 +33,7 @@ class QLineEdit;
 class QPushButton;
 class RichEdit;
 
-class FieldsPane : public QDockWidget {
+class FieldsPane : public QFrame {
     Q_OBJECT
 public:
     static constexpr const char *Title = "Pola dokumentu";
@@ -65,6 +66,9 @@ public:
     // The line edit of the field of that name; nullptr when none.
     QLineEdit *editOf(const QString &name) const;
     const DocumentFields &documentFields() const { return m_fields; }
+
+    // Wide enough for a name and its count on one line, most of the time.
+    QSize sizeHint() const override;
 
 public slots:
     // The document was composed from the schema of that key (empty for a

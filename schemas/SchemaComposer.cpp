@@ -182,7 +182,7 @@ void SchemaComposer::followReplacement(int position, int removed, int added)
     for (SnippetRange &range : m_ranges) {
         if (position >= range.start + range.length)
             continue;
-        if (position + removed <= range.start && position < range.start)
+        if (position < range.start)
             range.start += delta;
         else
             range.length = qMax(0, range.length + delta);

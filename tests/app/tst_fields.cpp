@@ -210,6 +210,7 @@ void TestFields::unfilledFieldsAskBeforeLeaving()
         QCOMPARE(m_dialogs->texts(), QStringList{question});
     }
     QVERIFY(fake.asked.isEmpty()); // No returns to the document
+    QVERIFY(!m_form->schemas()->documentChanged());
     QVERIFY(!QFile::exists(fake.fileName));
     m_dialogs->clear();
     m_dialogs->answerYes();

@@ -16,7 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -80,7 +80,7 @@ private:
     void compose(const QByteArray &rtf, const QString &schema);
     QString text() const { return m_editor->plainText(); }
 
-    std::unique_ptr<QMainWindow> m_window;
+    std::unique_ptr<QWidget> m_window;
     RichEdit *m_editor = nullptr;
     FieldsPane *m_pane = nullptr;
     ScriptedResponder m_dialogs;
@@ -90,11 +90,12 @@ private:
 
 void TestFieldsPane::init()
 {
-    m_window = std::make_unique<QMainWindow>();
+    m_window = std::make_unique<QWidget>();
+    auto *layout = new QHBoxLayout(m_window.get());
     m_editor = new RichEdit(m_window.get());
-    m_window->setCentralWidget(m_editor);
     m_pane = new FieldsPane(m_editor, m_window.get());
-    m_window->addDockWidget(Qt::RightDockWidgetArea, m_pane);
+    layout->addWidget(m_editor, 1);
+    layout->addWidget(m_pane);
     m_dialogs.clear();
     m_useDialogs = std::make_unique<ScopedDialogResponder>(&m_dialogs);
     m_dir = std::make_unique<QTemporaryDir>();
@@ -117,7 +118,8 @@ void TestFieldsPane::compose(const QByteArray &rtf, const QString &schema)
 void TestFieldsPane::rowsForEachField()
 {
     compose(LeaseRtf, QStringLiteral("S1DS"));
-    QCOMPARE(m_pane->windowTitle(), QStringLiteral("Pola dokumentu"));
+    QCOMPARE(m_pane->accessibleName(), QStringLiteral("Pola dokumentu"));
+    QVERIFY(m_pane->findChild<QLabel *>()->text() == QStringLiteral("Pola dokumentu"));
     const QList<QLineEdit *> edits = m_pane->findChildren<QLineEdit *>();
     QStringList names;
     for (QLineEdit *edit : edits)
@@ -168,10 +170,16 @@ void TestFieldsPane::hiddenWithoutFieldsOrByTheUser()
     QVERIFY(m_pane->documentFields().fields().isEmpty());
 }
 
+// Nothing the pane does is an edit of the user's: listing the fields,
+// asking about unfilled ones, filling them as the user types.
 void TestFieldsPane::typingFillsEveryPlace()
 {
-    compose(LeaseRtf, QStringLiteral("S1DS"));
+    m_editor->loadRtf(LeaseRtf);
     QSignalSpy edited(m_editor, &RichEdit::textChanged);
+    m_pane->documentComposed(QStringLiteral("S1DS"));
+    m_dialogs.answerYes();
+    QVERIFY(m_pane->ConfirmUnfilled());
+    m_pane->NoteUnfilledAfterCopy();
     QSignalSpy changed(m_pane, &FieldsPane::valuesChanged);
     QLineEdit *tenant = m_pane->editOf(QStringLiteral("najemca"));
     QVERIFY(tenant);
