@@ -234,23 +234,32 @@ void FieldsPane::fillFields(const QList<DocumentFields::Value> &values)
     if (values.isEmpty())
         return;
     const QSignalBlocker notTheUsersEdit(m_editor);
-    QScrollBar *bar = m_editor->verticalScrollBar();
-    const int top = bar->value();
+    const int top = m_editor->verticalScrollBar()->value();
     const QList<int> counts = m_fields.fill(values);
-    // A large document is laid out again in steps after a fill. While less
-    // than one per cent of it is laid out, the editor cannot estimate its
-    // height and shrinks the scroll bar to the part laid out, which takes
-    // the view to the top: the part down to the view is laid out now, and
-    // the view stays where the user left it.
-    if (bar->value() != top) {
-        m_editor->document()->documentLayout()->hitTest(QPointF(0, top + m_editor->viewport()->height()),
-                                                        Qt::FuzzyHit);
-        bar->setRange(0, qMax(bar->maximum(), top));
-        bar->setValue(top);
+    if (m_fields.fields().isEmpty()) { // the document went (another one in its place)
+        clearRows();
+        updateVisibility();
+        return;
     }
+    keepView(top);
     for (int i = 0; i < values.size(); ++i)
         if (const int row = values.at(i).first; row >= 0 && row < m_rows.size())
             m_rows.at(row).count->setText(countText(counts.value(i)));
+}
+
+// A large document is laid out again in steps after a fill. While less than
+// one per cent of it is laid out, the editor cannot estimate its height and
+// shrinks the scroll bar to the part laid out, which takes the view to the
+// top: the part down to the view is laid out now, and the view stays where
+// the user left it.
+void FieldsPane::keepView(int top)
+{
+    QScrollBar *bar = m_editor->verticalScrollBar();
+    if (bar->value() == top)
+        return;
+    m_editor->document()->documentLayout()->hitTest(QPointF(0, top + m_editor->viewport()->height()), Qt::FuzzyHit);
+    bar->setRange(0, qMax(bar->maximum(), top));
+    bar->setValue(top);
 }
 
 QVariantMap FieldsPane::values() const

@@ -112,6 +112,8 @@ private:
     // Puts the values into the document, all as one change that is not the
     // user's, and shows how many places each field still has.
     void fillFields(const QList<DocumentFields::Value> &values);
+    // Puts the editor's view back where it was before a fill.
+    void keepView(int top);
     void documentTextChanged();
     void updateVisibility();
 

@@ -168,6 +168,15 @@ void TestFieldsPane::hiddenWithoutFieldsOrByTheUser()
     m_editor->clear();
     QVERIFY(!m_pane->isVisible());
     QVERIFY(m_pane->documentFields().fields().isEmpty());
+
+    // Another document put in its place unannounced: the fields went with it.
+    compose(LeaseRtf, QStringLiteral("S1DS"));
+    QLineEdit *tenant = m_pane->editOf(QStringLiteral("Najemca"));
+    m_editor->loadRtf(PlainRtf);
+    typeInto(tenant, QStringLiteral("Jan"));
+    QTRY_VERIFY(!m_pane->isVisible());
+    QVERIFY(m_pane->findChildren<QLineEdit *>().isEmpty());
+    QCOMPARE(text(), QStringLiteral("Bez pól."));
 }
 
 // Nothing the pane does is an edit of the user's: listing the fields,
