@@ -10,10 +10,11 @@ namespace Unit1 {
 
 namespace {
 
-// One line of a menu: an item or a radio item (its member, name, caption), a
-// separator, or the start and end of a sub-menu (its member).
+// One line of a menu: an item, a radio item or a check item (its member,
+// name, caption), a separator, or the start and end of a sub-menu (its
+// member).
 struct Line {
-    enum Kind { Item, Separator, SubMenu, SubEnd, Radio };
+    enum Kind { Item, Separator, SubMenu, SubEnd, Radio, Check };
     Kind kind;
     const char *name;
     const char *caption;
@@ -35,6 +36,10 @@ constexpr Line item(QAction *MainMenu::*member, const char *name, const char *ca
 constexpr Line radio(QAction *MainMenu::*member, const char *name, const char *caption)
 {
     return {Line::Radio, name, caption, member};
+}
+constexpr Line check(QAction *MainMenu::*member, const char *name, const char *caption)
+{
+    return {Line::Check, name, caption, member};
 }
 constexpr Line subMenu(QMenu *MainMenu::*member, const char *name, const char *caption)
 {
@@ -95,6 +100,9 @@ const Line DokumentLines[] = {
     Sep,
     item(&MainMenu::Drukuj1, "Drukuj1", "Drukuj ..."),
     item(&MainMenu::ZapiszjakoPDF1, "ZapiszjakoPDF1", "Zapisz jako PDF ..."),
+    Sep,
+    item(&MainMenu::Wstawpole1, "Wstawpole1", "Wstaw pole ..."),
+    check(&MainMenu::Poladokumentu1, "Poladokumentu1", "Pola dokumentu"),
 };
 
 const Line InfoLines[] = {
@@ -146,9 +154,11 @@ void fillMenu(MainMenu &members, QMenu *top, const Line (&lines)[N], int &separa
             members.*line.item = action;
             break;
         }
-        case Line::Item: {
+        case Line::Item:
+        case Line::Check: {
             QAction *action = menu->addAction(shown(line.caption));
             action->setObjectName(QLatin1String(line.name));
+            action->setCheckable(line.kind == Line::Check);
             action->setEnabled(false);
             if (line.keys)
                 action->setShortcut(QKeySequence(QLatin1String(line.keys)));

@@ -56,6 +56,8 @@ struct MainMenu {
     QAction *Zapiszjako1 = nullptr;
     QAction *Drukuj1 = nullptr;
     QAction *ZapiszjakoPDF1 = nullptr;
+    QAction *Wstawpole1 = nullptr;     // enabled while editing is allowed
+    QAction *Poladokumentu1 = nullptr; // check item: the fields pane shown when there are fields
 
     QMenu *Info1 = nullptr;
     QAction *Uprawnienia1 = nullptr;

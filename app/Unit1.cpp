@@ -14,6 +14,7 @@
 #include "app/messTes.h"
 #include "editor/DateCommands.h"
 #include "editor/DocumentFiles.h"
+#include "editor/FieldsPane.h"
 #include "editor/FontList.h"
 #include "editor/FormatActions.h"
 #include "editor/FormatToolBar.h"
@@ -77,8 +78,10 @@ void TForm1::buildWindow()
     m_editor->setObjectName(QStringLiteral("REdit"));
     m_editor->setReadOnly(true);
     m_ruler = new Ruler(m_editor, this);
+    m_fieldsPane = new FieldsPane(m_editor, this);
 
-    setCentralWidget(Unit1::BuildClientArea(*m_snippets, *m_schemas, *m_toolBar, *m_ruler, *m_editor));
+    setCentralWidget(
+        Unit1::BuildClientArea(*m_snippets, *m_schemas, *m_toolBar, *m_ruler, *m_editor, *m_fieldsPane));
     // Owned by the status bar, which goes before the lists and the editor it
     // watches, so their last signals on the way out find nobody listening.
     new DocumentStatus(status, m_editor, m_schemas->LBSchem->model(), status);
@@ -134,6 +137,7 @@ void TForm1::wireCommands()
     wire(menu.Znajdwycinekzeschematu1, commands, &SnippetCommands::Znajdwycinekzeschematu1Click);
     wire(menu.Szukajwtreci1, this, &TForm1::Szukajwtreci1Click);
     wireTemplateCommands();
+    wireFields();
 }
 
 // The snippet commands change the composer's list and rebuild the document
@@ -198,6 +202,7 @@ TForm1::StartResult TForm1::FormCreate()
         m_dates->CaptionItems(QDateTime::currentDateTime(), QLocale::system());
         m_ruler->SetStartIndents();
         FontList::Fill(m_toolBar->fontList());
+        openFieldValues();
 
         m_channel->NotifyHost(QLatin1String(messTes::HostNotifyMessage), messTes::StateStarted);
     } catch (...) {

@@ -14,6 +14,7 @@
 class ContentSearchWindow;
 class DateCommands;
 class DocumentFiles;
+class FieldsPane;
 class FormatActions;
 class FormatToolBar;
 class QSplitter;
@@ -71,6 +72,7 @@ public:
     SnippetGroups *snippetGroups() const { return m_snippetGroups; }
     // The search in the snippets' text; nullptr until it is first opened.
     ContentSearchWindow *contentSearch() const { return m_contentSearch; }
+    FieldsPane *fieldsPane() const { return m_fieldsPane; }
     const Unit1::MainMenu &menu() const { return m_menu; }
     // The schema-group chooser made at program start (not owned).
     void setSchemaGroupChooser(TFormGrupySchem *chooser);
@@ -93,6 +95,9 @@ private:
     void wireCommands();
     void wireSnippetCommands();
     void wireTemplateCommands();
+    void wireFields();
+    // The values file of this database, once connected.
+    void openFieldValues();
     // Joins the menu item to its command through the command runner and
     // enables it; returns the item.
     template <class Receiver, class Slot>
@@ -125,6 +130,7 @@ private:
     SchemaGroups *m_schemaGroups = nullptr;
     SnippetGroups *m_snippetGroups = nullptr;
     ContentSearchWindow *m_contentSearch = nullptr;
+    FieldsPane *m_fieldsPane = nullptr;
     bool m_closed = false;
     bool m_hostClosing = false;
     bool m_shownOnce = false;

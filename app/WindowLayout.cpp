@@ -57,10 +57,29 @@ QSplitter *splitter(Qt::Orientation orientation, const char *name)
     return s;
 }
 
+// The ruler over the document, and the fields pane beside both, under the
+// toolbar, which keeps the whole width.
+QWidget *besideDocument(Ruler &ruler, QWidget &editor, QWidget &fieldsPane)
+{
+    auto *document = new QWidget;
+    document->setObjectName(QStringLiteral("PanelDokument"));
+    auto *layout = new QVBoxLayout(document);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(&ruler);
+    layout->addWidget(&editor, 1);
+    QSplitter *beside = splitter(Qt::Horizontal, "SplitterPola");
+    beside->addWidget(document);
+    beside->addWidget(&fieldsPane);
+    beside->setStretchFactor(0, 1);
+    beside->setStretchFactor(1, 0);
+    return beside;
+}
+
 } // namespace
 
 QWidget *BuildClientArea(SnippetLibrary &snippets, SchemaComposer &schemas,
-                         FormatToolBar &toolBar, Ruler &ruler, QWidget &editor)
+                         FormatToolBar &toolBar, Ruler &ruler, QWidget &editor, QWidget &fieldsPane)
 {
     QSplitter *columns = splitter(Qt::Horizontal, "SplitterColumns");
     columns->addWidget(buildColumn(QStringLiteral("PanelWyc"), snippets.LabelWyc, snippets.CBWyc,
@@ -83,8 +102,7 @@ QWidget *BuildClientArea(SnippetLibrary &snippets, SchemaComposer &schemas,
     editorLayout->setContentsMargins(0, 0, 0, 0);
     editorLayout->setSpacing(0);
     editorLayout->addWidget(&toolBar);
-    editorLayout->addWidget(&ruler);
-    editorLayout->addWidget(&editor, 1);
+    editorLayout->addWidget(besideDocument(ruler, editor, fieldsPane), 1);
 
     QSplitter *client = splitter(Qt::Horizontal, "SplitterMain");
     client->addWidget(left);

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's client area: the left panel (snippet column, schema
-// column, preview below them) and the editor area (toolbar, ruler strip and
-// the document, top to bottom), side by side under splitters.
+// column, preview below them) and the editor area (toolbar, then the ruler
+// strip over the document, and the fields pane beside them), side by side
+// under splitters.
 
 class FormatToolBar;
 class QWidget;
@@ -22,7 +23,7 @@ inline constexpr int SplitterWidth = 3;
 
 // Moves the controls into a new client area and returns it (unparented).
 QWidget *BuildClientArea(SnippetLibrary &snippets, SchemaComposer &schemas,
-                         FormatToolBar &toolBar, Ruler &ruler, QWidget &editor);
+                         FormatToolBar &toolBar, Ruler &ruler, QWidget &editor, QWidget &fieldsPane);
 
 // Puts the splitters at their start positions for the area's present size;
 // called once the window has its size, since a splitter shares out only the

@@ -63,6 +63,8 @@ void DocumentFiles::ToolButton1Click()
 
 void DocumentFiles::Zapiszjako1Click()
 {
+    if (m_mayLeave && !m_mayLeave())
+        return;
     const QString fileName = dialogs().saveFileName(m_owner);
     withFile(fileName, [&] {
         if (odt::IsOdtFileName(fileName))
@@ -157,6 +159,8 @@ void DocumentFiles::PrintDocument(const RichEdit &editor, QPagedPaintDevice &dev
 
 void DocumentFiles::Drukuj1Click()
 {
+    if (m_mayLeave && !m_mayLeave())
+        return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setDocName(QStringLiteral("Vellumar"));
@@ -186,6 +190,8 @@ void DocumentFiles::WritePdf(const RichEdit &editor, const QString &fileName)
 
 void DocumentFiles::ZapiszjakoPDF1Click()
 {
+    if (m_mayLeave && !m_mayLeave())
+        return;
     const QString fileName = dialogs().pdfFileName(m_owner);
     withFile(fileName, [&] { WritePdf(*m_editor, fileName); });
 }

@@ -28,6 +28,9 @@ public:
     // Where the commands get their file names and printer from; nullptr
     // brings back the real dialogs. Not owned.
     void setDialogs(DocumentFileDialogs *dialogs);
+    // Asked at the start of saving, printing and exporting; false ends the
+    // command (the unfilled fields' question).
+    void setLeaveCheck(std::function<bool()> mayLeave) { m_mayLeave = std::move(mayLeave); }
 
     // Draws the document on the device's pages as the editor shows it, tab
     // leaders included: 2 cm margins inside the printable area, the page
@@ -58,4 +61,5 @@ private:
     QWidget *m_owner;
     std::unique_ptr<RealDocumentFileDialogs> m_realDialogs;
     DocumentFileDialogs *m_dialogs = nullptr;
+    std::function<bool()> m_mayLeave;
 };

@@ -163,6 +163,7 @@ void FormatActions::Kopiuj2Click()
     m_editor->selectAll();
     m_editor->copy();
     m_editor->setSelection(0, 0);
+    emit documentCopied();
     ShowNotice(QStringLiteral("Dokument skopiowano"), 0.5);
 }
 

@@ -51,6 +51,10 @@ public slots:
 
     void SyncFormatControls();
 
+signals:
+    // The whole document went to the clipboard.
+    void documentCopied();
+
 private:
     QAction *button(const char *name) const;
     void toggleStyle(const char *buttonName, int flag);

@@ -214,4 +214,5 @@ void FormatToolBar::setEditingEnabled(bool enabled)
     setEnabled(enabled);
     for (QAction *action : actions())
         action->setEnabled(enabled);
+    emit editingEnabledChanged(enabled);
 }

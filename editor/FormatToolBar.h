@@ -27,6 +27,11 @@ public:
     // Enables or disables the toolbar with every button and separator on it.
     void setEditingEnabled(bool enabled);
 
+signals:
+    // Editing was switched on or off (the commands that work only while
+    // the document may be edited follow it).
+    void editingEnabledChanged(bool enabled);
+
 private:
     QAction *addButton(const char *name, const char *hint, const char *iconName, bool toggle);
     void addGap(const char *name);

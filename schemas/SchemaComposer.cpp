@@ -192,9 +192,25 @@ void SchemaComposer::ComposeDocument()
         m_ranges = result.ranges;
     }
     ShowSnippetRange();
+    emit documentComposed();
 }
 
 void SchemaComposer::ClearSnippetRanges() { m_ranges.clear(); }
+
+// A fill stays inside one snippet's text: ranges after it move, the one
+// holding it grows or shrinks.
+void SchemaComposer::followReplacement(int position, int removed, int added)
+{
+    const int delta = added - removed;
+    for (SnippetRange &range : m_ranges) {
+        if (position >= range.start + range.length)
+            continue;
+        if (position < range.start)
+            range.start += delta;
+        else
+            range.length = qMax(0, range.length + delta);
+    }
+}
 
 void SchemaComposer::ShowSnippetRange()
 {

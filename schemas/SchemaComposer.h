@@ -96,10 +96,15 @@ public slots:
     void LBSchemClick();
     void Wstawwszystkiedoschematu1Click();
     void Wyczy1Click();
+    // Text that is not the user's edit (a field filled) replaced removed
+    // characters at position by added ones: the snippet ranges follow.
+    void followReplacement(int position, int removed, int added);
 
 signals:
     // LoadSchemaList read these schemas; the snippet selector shows them too.
     void schemasLoaded(const KeyedEntries &entries);
+    // A composition has built the document from the list.
+    void documentComposed();
 
 private:
     void documentEdited();

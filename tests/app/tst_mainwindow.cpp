@@ -5,6 +5,7 @@
 #include "app/Unit1.h"
 #include "app/WindowFit.h"
 #include "app/messTes.h"
+#include "editor/FieldsPane.h"
 #include "editor/FormatToolBar.h"
 #include "editor/RichEdit.h"
 #include "editor/Ruler.h"
@@ -154,8 +155,9 @@ void TestMainWindow::menuBar()
     walk(m_form->menuBar()->actions(), QString());
     QCOMPARE(shown, expected);
     // Every item's command is wired when the window is built; only the
-    // rights switch some off, later, at start.
-    QCOMPARE(disabled, QStringList());
+    // rights switch some off, later, at start, and "Wstaw pole ..." waits
+    // for editing to be allowed.
+    QCOMPARE(disabled, QStringList{QStringLiteral("Wstawpole1")});
 }
 
 void TestMainWindow::searchItemHasItsShortcut()
@@ -292,9 +294,13 @@ void TestMainWindow::leftPanelLayout()
     Ruler *ruler = m_form->Panel6();
     QCOMPARE(ruler->objectName(), QStringLiteral("Panel6"));
     QCOMPARE(ruler->height(), 18);
-    QCOMPARE(m_form->TBREdit()->geometry().bottom() + 1, ruler->y());
-    QCOMPARE(ruler->geometry().bottom() + 1, m_form->REdit()->y());
+    const auto top = [this](const QWidget *widget) { return widget->mapTo(m_form, QPoint(0, 0)).y(); };
+    QCOMPARE(top(m_form->TBREdit()) + m_form->TBREdit()->height(), top(ruler));
+    QCOMPARE(top(ruler) + ruler->height(), top(m_form->REdit()));
     QCOMPARE(ruler->width(), m_form->REdit()->width());
+    // The fields pane, beside the ruler and the document, waits for fields.
+    QVERIFY(!m_form->fieldsPane()->isVisible());
+    QCOMPARE(m_form->REdit()->width(), m_form->TBREdit()->width());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -11,6 +11,8 @@
 //                   a dialog it opens is in the picture
 //   --search TEXT   open "Szukaj w treści ...", wait for the index and
 //                   search for TEXT; the window is in the picture
+//   --fill NAME=VALUE  type VALUE into the field NAME of the pane "Pola
+//                   dokumentu" after the schema is shown (repeatable)
 //
 // The database is the one the host's settings name ("tessaro-host launch"
 // writes it). With --menu or --trigger the picture is the whole screen, so
@@ -24,6 +26,7 @@
 #include "app/messTes.h"
 #include "search/SearchIndex.h"
 #include "snippets/ContentSearchWindow.h"
+#include "editor/FieldsPane.h"
 #include "snippets/SnippetListBox.h"
 #include "store/mojeDB.h"
 #include "ui/FoliantoApplication.h"
@@ -72,6 +75,21 @@ void showSchema(QWidget &window, const QString &title)
     }
 }
 
+// As typed: the edit shows the value and fills the document.
+void fillFields(TForm1 &window, const QStringList &assignments)
+{
+    for (const QString &assignment : assignments) {
+        const QString name = assignment.section(u'=', 0, 0);
+        QLineEdit *edit = window.fieldsPane()->editOf(name);
+        if (!edit) {
+            qWarning("folianto-shot: no field %s", qPrintable(name));
+            continue;
+        }
+        edit->setText(assignment.section(u'=', 1));
+        emit edit->textEdited(edit->text());
+    }
+}
+
 void openMenu(TForm1 &window, const QString &name)
 {
     if (QMenu *menu = window.menuBar()->findChild<QMenu *>(name))
@@ -117,7 +135,8 @@ int main(int argc, char **argv)
     options.addOptions({{QStringLiteral("schema"), QStringLiteral("schema to show"), QStringLiteral("title")},
                         {QStringLiteral("menu"), QStringLiteral("menu to open"), QStringLiteral("name")},
                         {QStringLiteral("trigger"), QStringLiteral("menu command to run"), QStringLiteral("name")},
-                        {QStringLiteral("search"), QStringLiteral("text to search for"), QStringLiteral("text")}});
+                        {QStringLiteral("search"), QStringLiteral("text to search for"), QStringLiteral("text")},
+                        {QStringLiteral("fill"), QStringLiteral("field value to type"), QStringLiteral("name=value")}});
     options.addPositionalArgument(QStringLiteral("out.png"), QStringLiteral("picture to write"));
     options.addPositionalArgument(QStringLiteral("user"), QStringLiteral("host user to start as"));
     options.addHelpOption();
@@ -140,6 +159,8 @@ int main(int argc, char **argv)
         options.isSet(QStringLiteral("menu")) || options.isSet(QStringLiteral("trigger")) || searching;
     if (options.isSet(QStringLiteral("schema")))
         QTimer::singleShot(500, &form, [&] { showSchema(form, options.value(QStringLiteral("schema"))); });
+    if (options.isSet(QStringLiteral("fill")))
+        QTimer::singleShot(650, &form, [&] { fillFields(form, options.values(QStringLiteral("fill"))); });
     if (options.isSet(QStringLiteral("menu")))
         QTimer::singleShot(800, &form, [&] { openMenu(form, options.value(QStringLiteral("menu"))); });
     if (options.isSet(QStringLiteral("trigger")))

@@ -12,7 +12,7 @@ const QString GroupPayments = QStringLiteral("Płatności i kary");
 SnippetText header(const QString &title, const QString &name, const QString &parties)
 {
     return {title, name,
-            {QStringLiteral("zawarta w dniu .................... w ...................., pomiędzy:"),
+            {QStringLiteral("zawarta w dniu {{Data zawarcia}} w {{Miejscowość|Warszawa}}, pomiędzy:"),
              parties},
             false, {}, {}};
 }
@@ -34,8 +34,8 @@ QByteArray rtfText(const QString &text)
 // The parties' signature lines as a word processor sets them on an A4 page
 // with 2.5 cm margins (a 16 cm text column): a dotted line from the margin
 // to a left stop at 6 cm, a plain stop at 10 cm, a dotted line on to a right
-// stop at 16 cm; under them each party's name on a centre stop in the
-// middle of its line (3 cm and 13 cm).
+// stop at 16 cm; under them each party's role, and under that its name (a
+// field), on a centre stop in the middle of its line (3 cm and 13 cm).
 SnippetText signatures(const QString &title, const QString &left, const QString &right)
 {
     SnippetText snippet{title, {}, {}, false, {}, {}};
@@ -46,7 +46,9 @@ SnippetText signatures(const QString &title, const QString &left, const QString 
                   "\\par\r\n"
                   "\\pard\\tldot\\tx3402\\tx5670\\tqr\\tldot\\tx9070\\tab\\tab\\tab\\par\r\n"
                   "\\pard\\tqc\\tx1701\\tqc\\tx7370\\tab "
-                  + rtfText(left) + "\\tab " + rtfText(right) + "\\par\r\n}\r\n";
+                  + rtfText(left) + "\\tab " + rtfText(right) + "\\par\r\n"
+                  "\\tab " + rtfText(QStringLiteral("{{%1}}").arg(left)) + "\\tab "
+                  + rtfText(QStringLiteral("{{%1}}").arg(right)) + "\\par\r\n}\r\n";
     return snippet;
 }
 
@@ -73,28 +75,29 @@ SchemaText lease()
     SchemaText s{QStringLiteral("Umowa najmu lokalu mieszkalnego"), QStringLiteral("Nieruchomości"), {}};
     s.snippets = {
         header(QStringLiteral("Najem – nagłówek umowy"), QStringLiteral("UMOWA NAJMU LOKALU MIESZKALNEGO"),
-               QStringLiteral("...................., legitymującym się dowodem osobistym nr ............, "
-                              "zwanym dalej „Wynajmującym”, a ...................., legitymującym się dowodem "
-                              "osobistym nr ............, zwanym dalej „Najemcą”.")),
+               QStringLiteral("{{Wynajmujący}}, legitymującym się dowodem osobistym nr {{Dowód wynajmującego}}, "
+                              "zwanym dalej „Wynajmującym”, a {{Najemca}}, legitymującym się dowodem "
+                              "osobistym nr {{Dowód najemcy}}, zwanym dalej „Najemcą”.")),
         section(p + QStringLiteral(" – przedmiot najmu"), QStringLiteral("Przedmiot najmu"),
-                {QStringLiteral("Wynajmujący oświadcza, że jest właścicielem lokalu mieszkalnego nr ..... położonego "
-                                "w .................... przy ulicy ...................., o powierzchni ..... m², "
-                                "składającego się z ..... pokoi, kuchni, łazienki i przedpokoju."),
+                {QStringLiteral("Wynajmujący oświadcza, że jest właścicielem lokalu mieszkalnego położonego pod "
+                                "adresem {{Adres lokalu}}, o powierzchni {{Powierzchnia}} m², "
+                                "składającego się z {{Liczba pokoi}} pokoi, kuchni, łazienki i przedpokoju."),
                  QStringLiteral("Wynajmujący oddaje Najemcy lokal do używania, a Najemca lokal ten przyjmuje "
                                 "w stanie opisanym w protokole zdawczo-odbiorczym, stanowiącym załącznik do umowy.")}),
         section(p + QStringLiteral(" – czas trwania"), QStringLiteral("Czas trwania umowy"),
-                {QStringLiteral("Umowa zostaje zawarta na czas oznaczony od dnia .................... do dnia ....................."),
+                {QStringLiteral("Umowa zostaje zawarta na czas oznaczony od dnia {{Początek najmu}} do dnia {{Koniec najmu}}."),
                  QStringLiteral("Każda ze stron może wypowiedzieć umowę z zachowaniem trzymiesięcznego okresu "
                                 "wypowiedzenia, ze skutkiem na koniec miesiąca kalendarzowego.")}),
         section(p + QStringLiteral(" – czynsz"), QStringLiteral("Czynsz i opłaty"),
-                {QStringLiteral("Najemca będzie płacił Wynajmującemu czynsz w wysokości ........ zł (słownie: ........ złotych) "
+                {QStringLiteral("Najemca będzie płacił Wynajmującemu czynsz w wysokości {{Czynsz}} zł (słownie: {{Czynsz słownie}}) "
                                 "miesięcznie, z góry do dziesiątego dnia każdego miesiąca, przelewem na rachunek "
                                 "bankowy Wynajmującego."),
                  QStringLiteral("Oprócz czynszu Najemca ponosi opłaty za energię elektryczną, gaz, wodę i wywóz "
                                 "nieczystości według wskazań liczników i rachunków dostawców.")},
                 GroupPayments),
         section(p + QStringLiteral(" – kaucja"), QStringLiteral("Kaucja"),
-                {QStringLiteral("Najemca wpłaca Wynajmującemu kaucję zabezpieczającą w wysokości dwumiesięcznego czynszu."),
+                {QStringLiteral("Najemca wpłaca Wynajmującemu kaucję zabezpieczającą w wysokości dwumiesięcznego czynszu, "
+                                "to jest {{Kaucja}} zł."),
                  QStringLiteral("Kaucja podlega zwrotowi w terminie miesiąca od dnia opróżnienia lokalu, po potrąceniu "
                                 "należności Wynajmującego z tytułu najmu.")},
                 GroupPayments),
@@ -107,8 +110,8 @@ SchemaText lease()
                 {QStringLiteral("Wynajmujący zapewnia sprawne działanie istniejących instalacji i urządzeń technicznych "
                                 "budynku oraz dokonuje napraw obciążających właściciela.")}),
         section(p + QStringLiteral(" – zwrot lokalu"), QStringLiteral("Zwrot lokalu"),
-                {QStringLiteral("Po zakończeniu najmu Najemca zwróci lokal w stanie niepogorszonym, z uwzględnieniem "
-                                "normalnego zużycia, wraz z kompletem kluczy.")}),
+                {QStringLiteral("Po zakończeniu najmu Najemca zwróci lokal przy {{Adres lokalu}} w stanie niepogorszonym, "
+                                "z uwzględnieniem normalnego zużycia, wraz z kompletem kluczy.")}),
     };
     s.snippets += closingSections(p);
     s.snippets << signatures(p + QStringLiteral(" – podpisy stron"), QStringLiteral("Wynajmujący"),
@@ -122,20 +125,20 @@ SchemaText sale()
     SchemaText s{QStringLiteral("Umowa sprzedaży"), {}, {}};
     s.snippets = {
         header(QStringLiteral("Sprzedaż – nagłówek umowy"), QStringLiteral("UMOWA SPRZEDAŻY"),
-               QStringLiteral("...................., zwanym dalej „Sprzedającym”, a ...................., "
+               QStringLiteral("{{Sprzedający}}, zwanym dalej „Sprzedającym”, a {{Kupujący}}, "
                               "zwanym dalej „Kupującym”.")),
         section(p + QStringLiteral(" – przedmiot umowy"), QStringLiteral("Przedmiot umowy"),
-                {QStringLiteral("Sprzedający sprzedaje, a Kupujący kupuje ...................., zwany dalej „towarem”, "
+                {QStringLiteral("Sprzedający sprzedaje, a Kupujący kupuje {{Przedmiot sprzedaży}}, zwany dalej „towarem”, "
                                 "o parametrach określonych w specyfikacji stanowiącej załącznik do umowy."),
                  QStringLiteral("Sprzedający oświadcza, że towar stanowi jego własność, jest wolny od wad prawnych "
                                 "oraz nie jest obciążony prawami osób trzecich.")}),
         section(p + QStringLiteral(" – cena"), QStringLiteral("Cena i zapłata"),
-                {QStringLiteral("Strony ustalają cenę sprzedaży na kwotę ........ zł brutto (słownie: ........ złotych)."),
+                {QStringLiteral("Strony ustalają cenę sprzedaży na kwotę {{Cena}} zł brutto (słownie: {{Cena słownie}})."),
                  QStringLiteral("Kupujący zapłaci cenę przelewem w terminie czternastu dni od dnia wydania towaru, "
                                 "na podstawie prawidłowo wystawionej faktury.")},
                 GroupPayments),
         section(p + QStringLiteral(" – wydanie towaru"), QStringLiteral("Wydanie towaru"),
-                {QStringLiteral("Wydanie towaru nastąpi w dniu .................... w siedzibie Kupującego, "
+                {QStringLiteral("Wydanie towaru nastąpi w dniu {{Data wydania}} w siedzibie Kupującego, "
                                 "na podstawie protokołu odbioru podpisanego przez obie strony."),
                  QStringLiteral("Z chwilą wydania towaru przechodzą na Kupującego korzyści i ciężary związane z towarem "
                                 "oraz niebezpieczeństwo jego przypadkowej utraty lub uszkodzenia.")}),
@@ -161,17 +164,17 @@ SchemaText work()
     SchemaText s{QStringLiteral("Umowa o dzieło"), {}, {}};
     s.snippets = {
         header(QStringLiteral("Dzieło – nagłówek umowy"), QStringLiteral("UMOWA O DZIEŁO"),
-               QStringLiteral("...................., zwanym dalej „Zamawiającym”, a ...................., "
+               QStringLiteral("{{Zamawiający}}, zwanym dalej „Zamawiającym”, a {{Wykonawca}}, "
                               "zwanym dalej „Wykonawcą”.")),
         section(p + QStringLiteral(" – przedmiot umowy"), QStringLiteral("Przedmiot umowy"),
-                {QStringLiteral("Zamawiający zamawia, a Wykonawca zobowiązuje się wykonać dzieło polegające na ....................."),
+                {QStringLiteral("Zamawiający zamawia, a Wykonawca zobowiązuje się wykonać dzieło polegające na {{Opis dzieła}}."),
                  QStringLiteral("Wykonawca wykona dzieło osobiście, z należytą starannością, z materiałów własnych.")}),
         section(p + QStringLiteral(" – termin wykonania"), QStringLiteral("Termin wykonania"),
-                {QStringLiteral("Wykonawca wykona dzieło i wyda je Zamawiającemu w terminie do dnia ....................."),
+                {QStringLiteral("Wykonawca wykona dzieło i wyda je Zamawiającemu w terminie do dnia {{Termin wykonania}}."),
                  QStringLiteral("O każdej przeszkodzie w terminowym wykonaniu dzieła Wykonawca niezwłocznie zawiadomi Zamawiającego.")}),
         section(p + QStringLiteral(" – wynagrodzenie"), QStringLiteral("Wynagrodzenie"),
                 {QStringLiteral("Za wykonanie dzieła Zamawiający zapłaci Wykonawcy wynagrodzenie ryczałtowe w kwocie "
-                                "........ zł brutto, płatne w terminie siedmiu dni od dnia odbioru dzieła.")},
+                                "{{Wynagrodzenie}} zł brutto, płatne w terminie siedmiu dni od dnia odbioru dzieła.")},
                 GroupPayments),
         section(p + QStringLiteral(" – odbiór dzieła"), QStringLiteral("Odbiór dzieła"),
                 {QStringLiteral("Odbiór dzieła nastąpi na podstawie protokołu. Zamawiający może odmówić odbioru dzieła "
