@@ -11,6 +11,9 @@
 QString DatabaseIdentity(fb::Session *session)
 {
     fb::Session &on = session ? *session : fb::Session::instance();
+    // On the shared connection a transaction that reads left open is joined
+    // and left open, as any read leaves it; one begun here ends here.
+    const bool joined = on.isShared() && IsTransactionActive();
     Query q(on);
     q.setSql(QString::fromLatin1(Sql::DatabaseIdentity));
     q.open();
@@ -19,8 +22,10 @@ QString DatabaseIdentity(fb::Session *session)
         seed = q.field(0).value().toDateTime().toString(Qt::ISODateWithMs).toUtf8() + '|'
                + q.field(1).bytes().trimmed();
     }
-    if (on.isShared())
-        CommitIfActive();
+    if (on.isShared()) {
+        if (!joined)
+            CommitIfActive();
+    }
     else
         on.commit();
     return QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex());

@@ -13,6 +13,7 @@ class Session;
 }
 
 // 40 hexadecimal digits. Reads on the given connection (the shared one when
-// nullptr; a shared read is committed unless a unit of work is open). Throws
-// StoreError and shows nothing.
+// nullptr; a shared read that begins the transaction commits it, one that
+// joins an open transaction leaves it open). Throws StoreError and shows
+// nothing.
 QString DatabaseIdentity(fb::Session *session = nullptr);

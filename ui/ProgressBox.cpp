@@ -1,6 +1,7 @@
 // The progress box of long work: the text, a bar and "Przerwij", laid out in
 // dialog units like the program's other boxes. It appears only once the work
 // has taken longer than its delay.
+#include "core/MulDiv.h"
 #include "ui/mojeDialog.h"
 
 #include <QApplication>
