@@ -177,6 +177,7 @@ StoreLimits ReadStoreLimits()
     limits.connectTimeoutSeconds = int(NumberSetting(*settings, ConnectTimeout, 1, 3600, defaults.connectTimeoutSeconds));
     limits.lockTimeoutSeconds = int(NumberSetting(*settings, LockTimeout, 1, 3600, defaults.lockTimeoutSeconds));
     limits.idleCommitSeconds = int(NumberSetting(*settings, IdleCommit, 0, 86400, defaults.idleCommitSeconds));
+    limits.contentCacheBytes = mb * NumberSetting(*settings, ContentCache, 0, 65536, defaults.contentCacheBytes / mb);
     return limits;
 }
 

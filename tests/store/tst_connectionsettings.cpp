@@ -342,14 +342,18 @@ void TestConnectionSettings::settingsFileIsPrivate()
 void TestConnectionSettings::storeLimits_data()
 {
     QTest::addColumn<QStringList>("settings"); // key=value
-    QTest::addColumn<QList<qint64>>("expected"); // MB, connect, lock, idle
-    QTest::newRow("defaults") << QStringList{} << QList<qint64>{64, 15, 10, 60};
-    QTest::newRow("set") << QStringList{"blobLimitMB=8", "connectTimeout=3", "lockTimeout=1", "idleCommit=0"}
-                         << QList<qint64>{8, 3, 1, 0};
-    QTest::newRow("not numbers") << QStringList{"blobLimitMB=dużo", "connectTimeout=", "lockTimeout=1.5", "idleCommit=x"}
-                                 << QList<qint64>{64, 15, 10, 60};
-    QTest::newRow("out of range") << QStringList{"blobLimitMB=0", "connectTimeout=-5", "lockTimeout=0", "idleCommit=-1"}
-                                  << QList<qint64>{64, 15, 10, 60};
+    QTest::addColumn<QList<qint64>>("expected"); // MB, connect, lock, idle, cache MB
+    QTest::newRow("defaults") << QStringList{} << QList<qint64>{64, 15, 10, 60, 256};
+    QTest::newRow("set") << QStringList{"blobLimitMB=8", "connectTimeout=3", "lockTimeout=1", "idleCommit=0",
+                                        "contentCacheMB=12"}
+                         << QList<qint64>{8, 3, 1, 0, 12};
+    QTest::newRow("cache off") << QStringList{"contentCacheMB=0"} << QList<qint64>{64, 15, 10, 60, 0};
+    QTest::newRow("not numbers") << QStringList{"blobLimitMB=dużo", "connectTimeout=", "lockTimeout=1.5", "idleCommit=x",
+                                                "contentCacheMB=dużo"}
+                                 << QList<qint64>{64, 15, 10, 60, 256};
+    QTest::newRow("out of range") << QStringList{"blobLimitMB=0", "connectTimeout=-5", "lockTimeout=0", "idleCommit=-1",
+                                                 "contentCacheMB=-1"}
+                                  << QList<qint64>{64, 15, 10, 60, 256};
 }
 
 void TestConnectionSettings::storeLimits()
@@ -363,6 +367,7 @@ void TestConnectionSettings::storeLimits()
     QCOMPARE(qint64(limits.connectTimeoutSeconds), expected[1]);
     QCOMPARE(qint64(limits.lockTimeoutSeconds), expected[2]);
     QCOMPARE(qint64(limits.idleCommitSeconds), expected[3]);
+    QCOMPARE(limits.contentCacheBytes, expected[4] << 20);
 }
 
 void TestConnectionSettings::unscrambleText_data()
