@@ -1,35 +1,56 @@
-// Composing a large schema: 500 stored snippets of about 3 KB of rich-edit
-// RTF each, a third of them numbered sections, read from an embedded
-// database and built into a shown editor. Prints the time from the choice of
-// the schema to a laid-out, painted document, and the process's peak memory.
-// Then the fields of such a document (markers in every snippet, one field in
-// 200 of them): finding them, filling and emptying the field of 200 places,
-// and filling it key by key as the user types.
+// Composing a large schema as a user does: stored snippets of about 3 KB of
+// rich-edit RTF each (a third of them numbered sections) in an embedded
+// database, a window with the schema list and the document, and the schema
+// chosen in the selector. Prints, per round:
+//  - the time to a composed document (the list and every text read, the
+//    document built and in the editor) and the process's CPU time for it;
+//  - the time until the first screen is painted;
+//  - the time until the document is laid out to its end (the editor does
+//    that between events) and the longest the event loop waited meanwhile;
+//  - the longest gap between two drawings of the progress bar while the
+//    composition held the event loop (the bar appears after 250 ms);
+// then the same list read one statement per key (for comparison), and
+// "Wstaw wszystkie do schematu" with every snippet in the snippet list:
+// into an empty list (adds them all) and again (adds nothing). Then the
+// fields of such a document (markers in every snippet, the tenant's in two
+// of five): finding them, filling and emptying the field of 200 places, and
+// filling it key by key as the user types.
+//
+//   bench_compose [--snippets N] [--rounds R]     (500 and 3 by default)
 
 #include "bench/SampleLibrary.h"
 #include "editor/DocumentFields.h"
+#include "editor/FormatToolBar.h"
 #include "editor/RichEdit.h"
 #include "schemas/Composition.h"
+#include "schemas/SchemaComposer.h"
+#include "schemas/SchemaListBox.h"
 #include "schemas/SchemaQueries.h"
 #include "store/Blob.h"
 #include "store/Tables.h"
 #include "store/TextUtils.h"
 #include "store/mojeDB.h"
 #include "tests/common/TestDatabase.h"
+#include "ui/DialogResponder.h"
+#include "ui/ScriptedResponder.h"
+#include "ui/TNVXComboBox.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
 
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
 
-constexpr int SnippetCount = 500;
+const QString SchemaKey = QStringLiteral("BENCHDS");
 
 long peakKilobytes()
 {
@@ -38,27 +59,105 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-QString fillDatabase()
+double cpuMs()
 {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+KeyedEntries fillDatabase(int count)
+{
+    KeyedEntries entries;
     QByteArray content;
-    for (int n = 0; n < SnippetCount; ++n) {
-        const QString key = NewGid() + QStringLiteral("DW");
+    for (int n = 0; n < count; ++n) {
+        const KeyedEntry entry{QStringLiteral("Wycinek %1").arg(n, 5, 10, QLatin1Char('0')),
+                               NewGid() + QStringLiteral("DW")};
         QueryPtr q = PrepareInsert(QString::fromLatin1(Sql::SnippetsTable));
-        q->param(QStringLiteral("GID")).setValue(key);
-        q->param(QStringLiteral("TYTUL")).setValue(QStringLiteral("Wycinek %1").arg(n));
-        q->param(QStringLiteral("GIDS")).setValue(QStringLiteral("BENCHDS"));
+        q->param(QStringLiteral("GID")).setValue(entry.key);
+        q->param(QStringLiteral("TYTUL")).setValue(entry.title);
+        q->param(QStringLiteral("GIDS")).setValue(SchemaKey);
         q->param(QStringLiteral("GIDG")).setValue(QStringLiteral(" "));
         BindCompressedText(SampleSnippetRtf(n, n % 3 == 0), q->param(QStringLiteral("WYCINEK")));
         q->execute();
-        content += key.toLatin1() + "\r\n";
+        content += entry.key.toLatin1() + "\r\n";
+        entries << entry;
+        if (n % 500 == 499)
+            CommitIfActive();
     }
     QueryPtr q = PrepareInsert(QString::fromLatin1(Sql::SchemasTable));
-    q->param(QStringLiteral("GID")).setValue(QStringLiteral("BENCHDS"));
+    q->param(QStringLiteral("GID")).setValue(SchemaKey);
     q->param(QStringLiteral("TYTUL")).setValue(QStringLiteral("Duży schemat"));
     BindCompressedText(content, q->param(QStringLiteral("SCHEMAT")));
     q->execute();
     CommitIfActive();
-    return QStringLiteral("BENCHDS");
+    return entries;
+}
+
+// Watches the event loop: the longest wait between two turns of a 5 ms
+// timer, and the drawings of the composition's progress bar.
+class LoopWatch : public QObject {
+public:
+    LoopWatch()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        qApp->installEventFilter(this);
+    }
+    void restart()
+    {
+        m_longest = 0;
+        m_longestPaintGap = 0;
+        m_lastPaint = -1;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+    qint64 longestWait() const { return m_longest; }
+    qint64 longestPaintGap() const { return m_longestPaintGap; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("ComposeProgress")) {
+            const qint64 now = m_clock.elapsed();
+            if (m_lastPaint >= 0)
+                m_longestPaintGap = std::max(m_longestPaintGap, now - m_lastPaint);
+            m_lastPaint = now;
+        }
+        return false;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0, m_longest = 0, m_lastPaint = -1, m_longestPaintGap = 0;
+};
+
+bool laidOutToTheEnd(const RichEdit &editor)
+{
+    const QTextBlock last = editor.document()->lastBlock();
+    return last.layout() && last.layout()->lineCount() > 0;
+}
+
+// Runs the event loop until the editor has laid the document out to its
+// end; returns the time it took.
+qint64 waitForLayout(const RichEdit &editor, LoopWatch &watch)
+{
+    QElapsedTimer clock;
+    clock.start();
+    watch.restart();
+    while (!laidOutToTheEnd(editor) && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    watch.stop();
+    return clock.elapsed();
 }
 
 // The sample snippets with fields: each names one of 25 fields in its
@@ -112,11 +211,11 @@ void showNow(RichEdit &editor)
     QCoreApplication::processEvents();
 }
 
-void benchFields(RichEdit &editor)
+void benchFields(RichEdit &editor, int count)
 {
     editor.clear();
     QStringList keys;
-    for (int n = 0; n < SnippetCount; ++n)
+    for (int n = 0; n < count; ++n)
         keys << QString::number(n);
     SnippetsWithFields source;
     editor.setReadOnly(false);
@@ -169,44 +268,102 @@ void benchFields(RichEdit &editor)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    int count = 500, rounds = 3;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--snippets") == 0)
+            count = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--rounds") == 0)
+            rounds = std::atoi(argv[i + 1]);
+    }
     TestDatabase db;
     if (!db.isValid()) {
         std::fprintf(stderr, "no database: %s\n", qPrintable(db.error()));
         return 1;
     }
-    const QString schemaKey = fillDatabase();
-    std::printf("stored RTF per snippet: %lld bytes\n", static_cast<long long>(SampleSnippetRtf(1, true).size()));
+    const KeyedEntries library = fillDatabase(count);
+    std::printf("%d snippets of %lld bytes of RTF each in one schema\n", count,
+                static_cast<long long>(SampleSnippetRtf(1, true).size()));
     std::printf("peak memory before: %ld MB\n", peakKilobytes() / 1024);
 
-    RichEdit editor;
-    editor.resize(800, 600);
-    editor.show();
+    ScriptedResponder dialogs;
+    ScopedDialogResponder useDialogs(&dialogs);
+    QWidget window;
+    window.resize(1000, 800);
+    auto *composer = new SchemaComposer(&window);
+    auto *editor = new RichEdit(&window);
+    auto *toolBar = new FormatToolBar(&window);
+    editor->setGeometry(200, 40, 800, 760);
+    composer->LBSchem->setGeometry(0, 40, 200, 760);
+    composer->setDocument(editor, toolBar);
+    composer->setSnippetList(toolBar, [] { return KeyedEntry(); }, [&] { return library; });
+    composer->LoadSchemaList();
+    window.show();
     QCoreApplication::processEvents();
+    LoopWatch watch;
 
-    for (int round = 1; round <= 3; ++round) {
-        editor.clear();
+    for (int round = 1; round <= rounds; ++round) {
+        dialogs.answerYes(); // "replace the document?" once it holds one
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu0 = cpuMs();
+        watch.restart();
+        composer->CBSchem->SelectKey(SchemaKey);
+        composer->CBSchemSelect();
+        const qint64 composed = clock.elapsed();
+        const double cpu = cpuMs() - cpu0;
+        const qint64 paintGap = watch.longestPaintGap();
+        editor->viewport()->repaint();
+        const qint64 painted = clock.elapsed();
+        const qint64 layout = waitForLayout(*editor, watch);
+        std::printf("round %d: %d snippets, %d characters: composed %lld ms (cpu %.0f ms), first screen painted "
+                    "%lld ms, laid out to the end %lld ms later (event loop waited at most %lld ms meanwhile)",
+                    round, int(composer->LBSchem->count()), editor->textLength(), static_cast<long long>(composed), cpu,
+                    static_cast<long long>(painted), static_cast<long long>(layout),
+                    static_cast<long long>(watch.longestWait()));
+        if (paintGap > 0)
+            std::printf("; progress drawn at most %lld ms apart", static_cast<long long>(paintGap));
+        std::printf("\n");
+    }
+
+    {
+        // The same list, one statement per key, into a document off screen.
+        QElapsedTimer clock;
+        clock.start();
+        const StoredSchema schema = ReadStoredSchema(SchemaKey);
+        RichEdit scratch;
+        PerKeySnippetSource perKey;
+        ComposeSnippets(scratch, KeysOf(schema.entries), perKey);
+        const qint64 perKeyMs = clock.elapsed();
+        clock.restart();
+        const StoredSchema batched = ReadStoredSchema(SchemaKey, true);
+        DatabaseSnippetSource source(batched.rows);
+        ComposeSnippets(scratch, KeysOf(batched.entries), source);
+        std::printf("off screen: texts read one statement per key %lld ms, read in batches %lld ms\n",
+                    static_cast<long long>(perKeyMs), static_cast<long long>(clock.elapsed()));
+    }
+
+    for (const char *what : {"into an empty list", "adding nothing"}) {
+        if (std::strcmp(what, "into an empty list") == 0)
+            composer->Wyczy1Click();
         QCoreApplication::processEvents();
-        QElapsedTimer total;
-        total.start();
-        const StoredSchema schema = ReadStoredSchema(schemaKey);
-        const qint64 readMs = total.elapsed();
-        editor.setReadOnly(false);
-        DatabaseSnippetSource source;
-        const CompositionResult result = ComposeSnippets(editor, KeysOf(schema.entries), source);
-        editor.setReadOnly(true);
-        const qint64 composedMs = total.elapsed();
-        // On screen: the whole document laid out and the first page painted.
-        editor.document()->documentLayout()->documentSize();
-        editor.viewport()->repaint();
-        QCoreApplication::processEvents();
-        const qint64 shownMs = total.elapsed();
-        std::printf("round %d: %d snippets, %d numbered, %d characters; list read %lld ms, composed %lld ms, "
-                    "on screen %lld ms\n",
-                    round, int(result.ranges.size()), result.numbered, editor.textLength(),
-                    static_cast<long long>(readMs), static_cast<long long>(composedMs - readMs),
-                    static_cast<long long>(shownMs));
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu0 = cpuMs();
+        composer->Wstawwszystkiedoschematu1Click();
+        const qint64 inserted = clock.elapsed();
+        const double cpu = cpuMs() - cpu0;
+        const qint64 layout = waitForLayout(*editor, watch);
+        std::printf("\"Wstaw wszystkie do schematu\" of %d, %s: %lld ms (cpu %.0f ms), %d in the list; laid out "
+                    "%lld ms later (event loop waited at most %lld ms)\n",
+                    int(library.size()), what, static_cast<long long>(inserted), cpu,
+                    int(composer->LBSchem->count()), static_cast<long long>(layout),
+                    static_cast<long long>(watch.longestWait()));
     }
     std::printf("peak memory: %ld MB\n", peakKilobytes() / 1024);
-    benchFields(editor);
+    RichEdit fieldsEditor;
+    fieldsEditor.resize(800, 600);
+    fieldsEditor.show();
+    QCoreApplication::processEvents();
+    benchFields(fieldsEditor, count);
     return 0;
 }

@@ -237,13 +237,13 @@ void RichEdit::insertBytes(const QByteArray &data, QTextCursor &cursor)
     if (data.isEmpty())
         return;
     if (rtf::looksLikeRtf(data)) {
-        const int before = textLength();
+        const int before = richtext::textLength(*cursor.document());
         const rtf::ReadResult result = rtf::readRtf(data, cursor);
         for (const QString &warning : result.warnings)
             qWarning("RTF: %s", qPrintable(warning));
         // A damaged RTF text keeps what could be read. RTF is never shown
         // as its own code: one that gave nothing at all fails to load.
-        if (!result.ok && textLength() == before)
+        if (!result.ok && richtext::textLength(*cursor.document()) == before)
             throw RichEditError(QString::fromLatin1(LoadFailedText));
         return;
     }
@@ -288,6 +288,11 @@ void RichEdit::replaceContent(const std::function<void(QTextCursor &)> &insert)
 void RichEdit::appendRtf(const QByteArray &data)
 {
     QTextCursor cursor(document());
+    appendRtfAt(cursor, data);
+}
+
+void RichEdit::appendRtfAt(QTextCursor &cursor, const QByteArray &data)
+{
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
     try {

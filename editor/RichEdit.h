@@ -121,6 +121,17 @@ public:
     // (that control's textLength() + 1) characters, and the next append
     // starts on a line of its own.
     void appendRtf(const QByteArray &data);
+    // The same at the end of the document a cursor is in (one the editor
+    // does not show yet, say); the cursor ends at the document's end.
+    static void appendRtfAt(QTextCursor &cursor, const QByteArray &data);
+    // Builds new content apart from the screen, then shows it in one step:
+    // fill gets a cursor in an empty document set up like this editor's,
+    // which no layout follows while it grows (laying out every appended
+    // piece on screen cost most of a composition); the editor then lays it
+    // out a screenful first and the rest between events. The undo history
+    // starts empty and the document unmodified. When fill throws, the
+    // editor's content stays as it was.
+    void rebuildContent(const std::function<void(QTextCursor &)> &fill) { replaceContent(fill); }
     // Whole files. A failure throws RichEditError with a Polish message that
     // names the file and the system's reason, and leaves the editor (and, on
     // saving, an existing file) as it was: a file is replaced only once the
@@ -151,5 +162,5 @@ private:
     // the undo history: unmodified, the caret at its start. When insert
     // throws, the editor's content stays as it was.
     void replaceContent(const std::function<void(QTextCursor &)> &insert);
-    void insertBytes(const QByteArray &data, QTextCursor &cursor);
+    static void insertBytes(const QByteArray &data, QTextCursor &cursor);
 };

@@ -2,7 +2,11 @@
 
 #include "editor/PageLayout.h"
 #include "editor/RichEdit.h"
+#include "editor/RichTextOps.h"
 #include "store/Blob.h"
+#include "store/Compression.h"
+#include "store/ContentCache.h"
+#include "store/SnippetContents.h"
 #include "store/SnippetRows.h"
 #include "store/Tables.h"
 #include "store/TextUtils.h"
@@ -13,11 +17,55 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-DatabaseSnippetSource::DatabaseSnippetSource() : m_query(NewQuery()) {}
+namespace {
+
+void reportUnreadable(const QString &title, const QString &why)
+{
+    // The row exists: dropping its entry would lose it from the schema at
+    // the next save. Show why it is empty and keep it.
+    ReportFailure(QStringLiteral("Nie mogę odczytać wycinka „%1”; w dokumencie zostaje pusty.").arg(title) + u'\r'
+                  + why);
+}
+
+} // namespace
+
+DatabaseSnippetSource::DatabaseSnippetSource(const SnippetRecords &known)
+    : m_contents(std::make_unique<SnippetContents>(SharedContentCache()))
+{
+    m_contents->adopt(known);
+}
 
 DatabaseSnippetSource::~DatabaseSnippetSource() = default;
 
+bool DatabaseSnippetSource::prefetch(const QStringList &keys) { return m_contents->fetch(keys); }
+
 SnippetTextSource::Status DatabaseSnippetSource::read(const QString &key, QByteArray &rtf)
+{
+    rtf.clear();
+    if (!m_contents->row(key) && !m_contents->fetch({key}))
+        return Status::Failed;
+    const SnippetRecord *row = m_contents->row(key);
+    if (!row)
+        return Status::Missing;
+    if (!row->failure.isEmpty()) {
+        reportUnreadable(row->title, row->failure);
+        return Status::Found;
+    }
+    try {
+        rtf = row->stored;
+        InflateStream(rtf);
+    } catch (const StoreError &error) {
+        reportUnreadable(row->title, error.text());
+        rtf.clear();
+    }
+    return Status::Found;
+}
+
+PerKeySnippetSource::PerKeySnippetSource() : m_query(NewQuery()) {}
+
+PerKeySnippetSource::~PerKeySnippetSource() = default;
+
+SnippetTextSource::Status PerKeySnippetSource::read(const QString &key, QByteArray &rtf)
 {
     rtf.clear();
     if (!RunQuery(*m_query, QString::fromLatin1(Sql::SnippetContent), {key}))
@@ -27,16 +75,11 @@ SnippetTextSource::Status DatabaseSnippetSource::read(const QString &key, QByteA
     try {
         rtf = FieldToText(m_query->fieldByName(QStringLiteral("wycinek")));
     } catch (const StoreError &error) {
-        // The row exists: dropping its entry would lose it from the schema
-        // at the next save. Show why it is empty and keep it.
-        ReportFailure(QStringLiteral("Nie mogę odczytać wycinka „%1”; w dokumencie zostaje pusty.")
-                          .arg(SnippetTitleForMessage(key))
-                      + u'\r' + error.text());
+        reportUnreadable(SnippetTitleForMessage(key), error.text());
         rtf.clear();
     }
     return Status::Found;
 }
-
 
 namespace {
 
@@ -69,57 +112,62 @@ void keepHeadingWithText(QTextDocument &doc, const SnippetRange &range)
     }
 }
 
-// Appends one snippet; returns its range. Text that is neither RTF nor plain
-// text is reported and composes as nothing.
-SnippetRange appendSnippet(RichEdit &document, const QByteArray &rtf)
+// Appends one snippet at the end of the document the cursor is in; returns
+// its range. Text that is neither RTF nor plain text is reported and
+// composes as nothing.
+SnippetRange appendSnippet(QTextCursor &cursor, const QByteArray &rtf)
 {
+    const QTextDocument &doc = *cursor.document();
     SnippetRange range;
-    range.start = document.textLength();
+    range.start = richtext::textLength(doc);
     try {
-        document.appendRtf(rtf);
+        RichEdit::appendRtfAt(cursor, rtf);
     } catch (const RichEditError &error) {
         ReportFailure(error.text());
-        document.appendRtf(QByteArray());
+        RichEdit::appendRtfAt(cursor, QByteArray());
     }
     // appendRtf ends every snippet with a paragraph mark of its own, which
     // is not part of the snippet's text.
-    range.length = document.textLength() - range.start - 1;
+    range.length = richtext::textLength(doc) - range.start - 1;
     return range;
 }
 
 } // namespace
 
-CompositionResult ComposeSnippets(RichEdit &document, const QStringList &keys, SnippetTextSource &source)
+CompositionResult ComposeSnippets(RichEdit &document, const QStringList &keys, SnippetTextSource &source,
+                                  const CompositionProgressFn &progress)
 {
     CompositionResult result;
-    QTextDocument &doc = *document.document();
-    const bool undoWas = doc.isUndoRedoEnabled();
-    doc.setUndoRedoEnabled(false);
-
     QStringList list = keys;
-    for (int i = 0; i < list.size();) {
-        QByteArray rtf;
-        const auto status = source.read(list.at(i), rtf);
-        if (status == SnippetTextSource::Status::Failed) {
-            result.complete = false;
-            break;
+    if (!source.prefetch(list))
+        result.complete = false;
+    // Built apart and shown when complete: an editor on screen would lay
+    // out every snippet as it arrives.
+    document.rebuildContent([&](QTextCursor &cursor) {
+        QTextDocument &doc = *cursor.document();
+        for (int i = 0; result.complete && i < list.size();) {
+            QByteArray rtf;
+            const auto status = source.read(list.at(i), rtf);
+            if (status == SnippetTextSource::Status::Failed) {
+                result.complete = false;
+                break;
+            }
+            if (status == SnippetTextSource::Status::Missing) {
+                list.removeAt(i);
+                result.removedRows.append(i);
+                continue;
+            }
+            SnippetRange range = appendSnippet(cursor, rtf);
+            if (range.length > 0 && doc.characterAt(range.start) == SectionSign) {
+                range.length += numberSnippet(doc, range.start, ++result.numbered);
+                keepHeadingWithText(doc, range);
+            }
+            result.ranges.append(range);
+            ++i;
+            if (progress)
+                progress(i, int(list.size()));
         }
-        if (status == SnippetTextSource::Status::Missing) {
-            list.removeAt(i);
-            result.removedRows.append(i);
-            continue;
-        }
-        SnippetRange range = appendSnippet(document, rtf);
-        if (range.length > 0 && doc.characterAt(range.start) == SectionSign) {
-            range.length += numberSnippet(doc, range.start, ++result.numbered);
-            keepHeadingWithText(doc, range);
-        }
-        result.ranges.append(range);
-        ++i;
-    }
-
-    doc.setUndoRedoEnabled(undoWas);
-    doc.setModified(false);
+    });
     return result;
 }
 

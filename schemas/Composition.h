@@ -6,15 +6,19 @@
 // occupies recorded. The text travels straight from the stored RTF
 // into the document; the user's clipboard is never touched.
 
+#include "store/SnippetBatch.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class Query;
 class RichEdit;
+class SnippetContents;
 
 // Where a composed snippet stands in the document, in the editor's plain-text
 // positions.
@@ -37,17 +41,42 @@ public:
         Failed,
     };
     virtual ~SnippetTextSource() = default;
+    // Told every key of the composition before the first read, so that a
+    // source can read them together. False when that read failed and has
+    // been reported: nothing is composed.
+    virtual bool prefetch(const QStringList &keys)
+    {
+        Q_UNUSED(keys);
+        return true;
+    }
     virtual Status read(const QString &key, QByteArray &rtf) = 0;
 };
 
-// The snippets as stored in the database (one query object for the whole
-// composition). A blob that cannot be inflated (damaged, or unpacking past
-// the blob ceiling) is reported by the snippet's title and read as an empty
-// text, so the entry stays in the list and the next snippet follows.
+// The snippets as stored in the database, read many at a time
+// (store/SnippetContents.h) and, for a database on a server, through the
+// content cache of this desk. A text that cannot be inflated (damaged, or
+// unpacking past the blob ceiling) is reported by the snippet's title and
+// read as an empty text, so the entry stays in the list and the next
+// snippet follows.
 class DatabaseSnippetSource : public SnippetTextSource {
 public:
-    DatabaseSnippetSource();
+    // known: rows read a moment ago in the same command (the schema's list
+    // with its texts), used without reading them again.
+    explicit DatabaseSnippetSource(const SnippetRecords &known = {});
     ~DatabaseSnippetSource() override;
+    bool prefetch(const QStringList &keys) override;
+    Status read(const QString &key, QByteArray &rtf) override;
+
+private:
+    std::unique_ptr<SnippetContents> m_contents;
+};
+
+// The same snippets read one statement per key, without the cache: what the
+// batched reads are checked against.
+class PerKeySnippetSource : public SnippetTextSource {
+public:
+    PerKeySnippetSource();
+    ~PerKeySnippetSource() override;
     Status read(const QString &key, QByteArray &rtf) override;
 
 private:
@@ -65,8 +94,11 @@ struct CompositionResult {
 // Appends the snippets of these keys, in order, to the end of document,
 // which the caller has emptied. Edits made here are kept out of the
 // document's undo history and leave it unmodified, so the user's first undo
-// never takes a composed snippet away.
-CompositionResult ComposeSnippets(RichEdit &document, const QStringList &keys, SnippetTextSource &source);
+// never takes a composed snippet away. progress, when given, hears after
+// every snippet how many of the keys are done.
+using CompositionProgressFn = std::function<void(int done, int total)>;
+CompositionResult ComposeSnippets(RichEdit &document, const QStringList &keys, SnippetTextSource &source,
+                                  const CompositionProgressFn &progress = {});
 
 // The keys as they stand after the removals a composition reported.
 QStringList KeysAfter(QStringList keys, const QList<int> &removedRows);

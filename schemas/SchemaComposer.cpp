@@ -2,6 +2,7 @@
 
 #include "editor/FormatToolBar.h"
 #include "editor/RichEdit.h"
+#include "schemas/CompositionProgress.h"
 #include "schemas/SchemaListBox.h"
 #include "schemas/SchemaListRules.h"
 #include "schemas/SchemaQueries.h"
@@ -160,11 +161,13 @@ void SchemaComposer::CBSchemSelect()
     const QString key = CBSchem->SelectedKey();
     if (key.isEmpty())
         return;
-    const StoredSchema schema = ReadStoredSchema(key);
+    // The texts come with the titles: one pass over the database.
+    StoredSchema schema = ReadStoredSchema(key, true);
     if (!schema.found)
         return;
     m_origin = {key, CBSchem->SelectedText(), schema.fingerprint};
     LBSchem->setEntries(schema.entries, -1);
+    m_readAhead = std::move(schema.rows);
     ComposeDocument();
 }
 
@@ -176,6 +179,8 @@ void SchemaComposer::clearDocument()
 
 void SchemaComposer::ComposeDocument()
 {
+    // Rows read for this composition only: a later one reads afresh.
+    const SnippetRecords readAhead = std::exchange(m_readAhead, {});
     clearDocument();
     ClearSnippetRanges();
     if (LBSchem->count() == 0)
@@ -185,8 +190,9 @@ void SchemaComposer::ComposeDocument()
     {
         ComposingScope composing(m_composing, m_documentChanged);
         ReadOnlyAtEnd readOnly{m_document};
-        DatabaseSnippetSource source;
-        const CompositionResult result = ComposeSnippets(*m_document, LBSchem->keys(), source);
+        DatabaseSnippetSource source(readAhead);
+        CompositionProgress progress(m_document);
+        const CompositionResult result = ComposeSnippets(*m_document, LBSchem->keys(), source, std::ref(progress));
         for (int row : result.removedRows)
             LBSchem->removeRow(row);
         m_ranges = result.ranges;

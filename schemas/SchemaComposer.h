@@ -114,6 +114,7 @@ private:
     FormatToolBar *m_toolBar = nullptr;
     std::function<KeyedEntries()> m_listedSnippets;
     SnippetRanges m_ranges;
+    SnippetRecords m_readAhead; // the chosen schema's rows, for the composition that follows
     bool m_composing = false;
     bool m_documentChanged = false;
     ListOrigin m_origin;

@@ -1,5 +1,7 @@
 #include "schemas/SchemaListRules.h"
 
+#include <QSet>
+
 namespace SchemaListRules {
 
 KeyOutcome applyKey(ListState &state, ListKey key, bool ctrl)
@@ -72,9 +74,16 @@ bool appendAll(ListState &state, const KeyedEntries &snippetEntries)
 {
     if (snippetEntries.isEmpty())
         return false;
+    // Looked up, not searched: thousands against thousands took seconds.
+    QSet<QPair<QString, QString>> held;
+    held.reserve(state.entries.size() + snippetEntries.size());
+    for (const KeyedEntry &entry : std::as_const(state.entries))
+        held.insert({entry.title, entry.key});
     for (const KeyedEntry &entry : snippetEntries)
-        if (!state.entries.contains(entry))
+        if (!held.contains({entry.title, entry.key})) {
+            held.insert({entry.title, entry.key});
             state.entries.append(entry);
+        }
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "store/Cp1250.h"
 #include "store/SchemaRows.h"
+#include "store/ContentCache.h"
+#include "store/SnippetContents.h"
 #include "store/SnippetRows.h"
 #include "store/mojeDB.h"
 
@@ -46,7 +48,7 @@ bool CanBeSnippetKey(const QString &line, int width)
     return isCp1250Encodable(line);
 }
 
-StoredSchema ReadStoredSchema(const QString &schemaKey)
+StoredSchema ReadStoredSchema(const QString &schemaKey, bool withTexts)
 {
     CommitOnScopeExit commit;
     StoredSchema schema;
@@ -66,13 +68,23 @@ StoredSchema ReadStoredSchema(const QString &schemaKey)
         else
             ++schema.skipped;
     }
-    const QHash<QString, QString> titles = SnippetTitlesOf(keys);
+    if (withTexts) {
+        SnippetContents contents(SharedContentCache());
+        if (!contents.fetch(keys))
+            AbortCommand();
+        schema.rows = contents.rows();
+    } else {
+        std::optional<SnippetRecords> stamps = ReadSnippetRecords(keys, SnippetParts::Stamps);
+        if (!stamps)
+            AbortCommand();
+        schema.rows = std::move(*stamps);
+    }
     for (const QString &key : std::as_const(keys)) {
-        const auto title = titles.constFind(key);
-        if (title == titles.constEnd())
+        const auto row = schema.rows.constFind(key);
+        if (row == schema.rows.constEnd())
             ++schema.skipped;
         else
-            schema.entries << KeyedEntry{*title, key};
+            schema.entries << KeyedEntry{row->title, key};
     }
     return schema;
 }

@@ -3,6 +3,7 @@
 // the store (store/SchemaRows.h).
 
 #include "store/SchemaRows.h"
+#include "store/SnippetBatch.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,14 +25,17 @@ struct StoredSchema {
     KeyedEntries entries;     // one per key whose snippet still exists, in stored order
     int skipped = 0;          // lines whose snippet is gone or that cannot be a key
     QByteArray fingerprint;   // of the stored key list as read (SchemaListFingerprint)
+    SnippetRecords rows;      // the listed snippets' rows as read (texts too when asked)
 };
 
-// Reads a schema's key list and the title of each snippet it names; keys of
-// deleted snippets are skipped (they stay stored until the schema is saved
-// again). Commits the shared transaction. A failed read, or a key list that
-// cannot be unpacked, is shown (naming the schema) and ends the command
-// (SilentAbort).
-StoredSchema ReadStoredSchema(const QString &schemaKey);
+// Reads a schema's key list and the title of each snippet it names, many
+// keys per statement; keys of deleted snippets are skipped (they stay
+// stored until the schema is saved again). With texts, the snippets' stored
+// texts come in the same pass (or from the content cache), ready for the
+// composition that follows (DatabaseSnippetSource). Commits the shared
+// transaction. A failed read, or a key list that cannot be unpacked, is
+// shown (naming the schema) and ends the command (SilentAbort).
+StoredSchema ReadStoredSchema(const QString &schemaKey, bool withTexts = false);
 
 // A fingerprint of a schema's stored key list (inflated; an empty list and
 // NULL alike): saving compares it with the one taken when the list was

@@ -9,6 +9,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libfontconfig-dev
   zlib1g-dev libssl-dev openssl
+  # the snippet texts kept on a desk for a database on a server
+  libsqlite3-dev
   # database: client library, headers, embedded engine, tools, a real server
   libfbclient2 firebird-dev firebird3.0-common firebird3.0-server-core
   firebird3.0-utils firebird3.0-server
@@ -28,6 +30,8 @@ packages=(
   unrtf poppler-utils
   # toolbar pictures: the desktop icon theme and the SVG icon loader
   adwaita-icon-theme libqt6svg6
+  # the slow-link benchmark: a network namespace with a delaying link
+  iproute2
   # fuzzing the rich-text reader (clang + sanitizer runtimes)
   clang libclang-rt-dev
 )

@@ -179,6 +179,7 @@ StoreLimits ReadStoreLimits()
     limits.idleCommitSeconds = int(NumberSetting(*settings, IdleCommit, 0, 86400, defaults.idleCommitSeconds));
     limits.statementTimeoutSeconds =
         int(NumberSetting(*settings, StatementTimeout, 1, 3600, defaults.statementTimeoutSeconds));
+    limits.contentCacheBytes = mb * NumberSetting(*settings, ContentCache, 0, 65536, defaults.contentCacheBytes / mb);
     return limits;
 }
 

@@ -23,6 +23,7 @@ inline constexpr char ConnectTimeout[] = "connectTimeout"; // seconds, 15
 inline constexpr char LockTimeout[] = "lockTimeout";       // seconds, 10
 inline constexpr char IdleCommit[] = "idleCommit";         // seconds, 60; 0 never
 inline constexpr char StatementTimeout[] = "statementTimeout"; // seconds, 60
+inline constexpr char ContentCache[] = "contentCacheMB";   // megabytes, 256; 0 none
 } // namespace ConnectionSettingsKeys
 
 struct StoreLimits;

@@ -3,6 +3,7 @@
 #include "store/Blob.h"
 #include "store/Cp1250.h"
 #include "store/LibraryChanges.h"
+#include "store/SnippetBatch.h"
 #include "store/Tables.h"
 #include "store/TextUtils.h"
 #include "store/UnitOfWork.h"
@@ -121,14 +122,13 @@ bool IsSnippetInGroup(const QString &snippetKey, const QString &groupKey)
 
 QHash<QString, QString> SnippetTitlesOf(const QStringList &keys)
 {
+    const std::optional<SnippetRecords> rows = ReadSnippetRecords(keys, SnippetParts::Stamps);
+    if (!rows)
+        AbortCommand();
     QHash<QString, QString> titles;
-    QueryPtr q = NewQuery();
-    for (const QString &key : keys) {
-        if (!RunQuery(*q, sql(Sql::SnippetTitle), {key}))
-            AbortCommand();
-        if (q->recordCount() > 0)
-            titles.insert(key, FieldText(q->fieldByName(QStringLiteral("tytul"))));
-    }
+    titles.reserve(rows->size());
+    for (auto it = rows->constBegin(); it != rows->constEnd(); ++it)
+        titles.insert(it.key(), it->title);
     return titles;
 }
 

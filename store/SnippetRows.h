@@ -42,7 +42,8 @@ QStringList SnippetKeysOfList(const QString &listKey);
 // Whether the snippet is attached to the group (its GIDG).
 bool IsSnippetInGroup(const QString &snippetKey, const QString &groupKey);
 
-// The titles of those of the keys whose snippet exists (key -> title).
+// The titles of those of the keys whose snippet exists (key -> title), many
+// keys per statement (store/SnippetBatch.h).
 QHash<QString, QString> SnippetTitlesOf(const QStringList &keys);
 
 // The title that names a snippet in a message: its key when the row is gone

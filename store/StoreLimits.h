@@ -23,6 +23,9 @@ struct StoreLimits {
     // out) takes to be noticed: TCP keepalive probes while idle, and the
     // longest time sent data may stay unacknowledged.
     int deadPeerSeconds = 50;
+    // The most the snippet texts kept on this desk may take
+    // (store/ContentCache.h); 0 keeps none.
+    qint64 contentCacheBytes = 256LL * 1024 * 1024;
 };
 
 const StoreLimits &CurrentStoreLimits();

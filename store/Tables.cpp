@@ -75,12 +75,39 @@ QString SnippetsOfList(bool byGroup)
            + (byGroup ? QStringLiteral("gidg") : QStringLiteral("gids")) + QStringLiteral("=:gid order by tytul");
 }
 
+namespace {
+
+QString keysIn(int count)
+{
+    QString list;
+    list.reserve(count * 6);
+    for (int i = 0; i < count; ++i)
+        list += (i ? QStringLiteral(",:k") : QStringLiteral(":k")) + QString::number(i);
+    return QStringLiteral(" from kd_wycinki where gid in (") + list + u')';
+}
+
+} // namespace
+
+QString SnippetStampsOf(int count)
+{
+    return QStringLiteral("select gid, tytul, rdb$record_version, octet_length(wycinek)") + keysIn(count);
+}
+
+QString SnippetTextsOf(int count, int inlineBytes)
+{
+    if (inlineBytes <= 0)
+        return QStringLiteral("select gid, tytul, rdb$record_version, octet_length(wycinek), null, wycinek")
+               + keysIn(count);
+    return QStringLiteral("select gid, tytul, rdb$record_version, octet_length(wycinek), "
+                          "case when octet_length(wycinek) <= %1 then cast(wycinek as varchar(%1) character set octets) end, "
+                          "case when octet_length(wycinek) > %1 then wycinek end")
+               .arg(inlineBytes)
+           + keysIn(count);
+}
+
 QString SnippetContentsOf(int count)
 {
-    QStringList names;
-    for (int i = 0; i < count; ++i)
-        names << QStringLiteral(":k%1").arg(i);
-    return QStringLiteral("select gid, wycinek from kd_wycinki where gid in (") + names.join(u',') + u')';
+    return QStringLiteral("select gid, wycinek") + keysIn(count);
 }
 
 QString TitleSearchPattern(const QString &userText)

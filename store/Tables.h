@@ -67,6 +67,29 @@ inline constexpr char SnippetCatalogRow[] =
 // The stored rich text of several snippets at once: parameters :k0 ... :k<count-1>.
 QString SnippetContentsOf(int count);
 
+// Many snippets at once, for a composition: the rows of count keys, bound
+// to :k0, :k1, ... in that order. Stamps: key, title, record version and
+// stored size, no text.
+QString SnippetStampsOf(int count);
+// Stamps and stored texts: a text of at most inlineBytes comes as a string
+// inside the row (over a network a blob costs round trips of its own to open
+// and read), a larger one as the blob in the last column; with inlineBytes
+// 0 every text comes as its blob.
+QString SnippetTextsOf(int count, int inlineBytes);
+// Stamps and texts (as blobs) of every snippet whose key lies from :lo to
+// :hi: a walk along the key's index, for many keys out of a library on this
+// machine (the engine pays several times more for looking a key up than for
+// a row it passes on a walk).
+inline constexpr char SnippetTextsBetween[] =
+    "select gid, tytul, rdb$record_version, octet_length(wycinek), null, wycinek "
+    "from kd_wycinki where gid between :lo and :hi";
+// The longest string a row may carry in place of a blob.
+inline constexpr int MaxInlineBytes = 32000;
+
+// The number of the transaction the statement runs in: higher than every
+// record version committed before it.
+inline constexpr char CurrentTransaction[] = "select current_transaction from rdb$database";
+
 // What names the database whichever way it is reached: when it was created
 // and its file as the engine sees it.
 inline constexpr char DatabaseIdentity[] = "select mon$creation_date, mon$database_name from mon$database";

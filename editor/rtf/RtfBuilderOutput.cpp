@@ -55,16 +55,18 @@ void Builder::appendText(QStringView text)
     }
     if (!m_runBytes.isEmpty()) {
         m_decoder.decode(m_runCodePage, m_runBytes, m_runText);
-        m_runBytes.clear();
+        m_runBytes.resize(0);
     }
     m_runText += text;
 }
 
 void Builder::flushRun()
 {
+    // Emptied with resize(0), not clear(): the buffers keep their room for
+    // the next run instead of growing again from nothing for every word.
     if (!m_runBytes.isEmpty()) {
         m_decoder.decode(m_runCodePage, m_runBytes, m_runText);
-        m_runBytes.clear();
+        m_runBytes.resize(0);
     }
     if (m_runText.isEmpty())
         return;
@@ -74,7 +76,7 @@ void Builder::flushRun()
         m_cursor.insertText(m_runText, charFormat(m_runChar));
         m_paragraphHasContent = true;
     }
-    m_runText.clear();
+    m_runText.resize(0);
 }
 
 void Builder::placeCursor()

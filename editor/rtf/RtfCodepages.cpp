@@ -3,6 +3,7 @@
 #include "core/Cp1250.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QStringDecoder>
 
 #include <array>
@@ -157,15 +158,84 @@ void TextDecoder::decodeDoubleByte(Page &p, QByteArrayView bytes, QString &out)
 TextDecoder::TextDecoder() : m_cache(std::make_unique<Cache>()) {}
 TextDecoder::~TextDecoder() = default;
 
+namespace {
+
+QStringDecoder decoderFor(int codePage)
+{
+    for (const char *name : namesFor(codePage)) {
+        QStringDecoder decoder(name);
+        if (decoder.isValid())
+            return decoder;
+    }
+    return QStringDecoder("windows-1252");
+}
+
+// What a single-byte page makes of each byte. Built once per process: a
+// composition reads hundreds of snippets, each naming its code page, and
+// asking the converter 256 times for each of them cost more than reading
+// their text.
+using ByteTable = std::array<QChar, 256>;
+
+ByteTable buildTable(int codePage)
+{
+    ByteTable table{};
+    if (codePage == 1250 && cp1250::available()) {
+        for (int b = 0; b < 256; ++b)
+            table[b] = cp1250::toChar(uchar(b)); // the program's own code page: its one table
+        return table;
+    }
+    QStringDecoder decoder = decoderFor(codePage);
+    for (int b = 0; b < 256; ++b) {
+        if (codePage == SymbolCodePage) {
+            table[b] = symbolFontChar(uchar(b));
+            continue;
+        }
+        const char byte = char(b);
+        const QString s = decoder.decode(QByteArrayView(&byte, 1));
+        table[b] = s.size() == 1 ? s.at(0) : QChar(QChar::ReplacementCharacter);
+        decoder.resetState();
+    }
+    return table;
+}
+
+struct SharedPages {
+    QMutex lock;
+    QHash<int, ByteTable> tables;
+    QHash<int, bool> known;
+};
+
+SharedPages &sharedPages()
+{
+    static SharedPages pages;
+    return pages;
+}
+
+ByteTable sharedTable(int codePage)
+{
+    SharedPages &shared = sharedPages();
+    QMutexLocker locker(&shared.lock);
+    auto it = shared.tables.find(codePage);
+    if (it == shared.tables.end())
+        it = shared.tables.insert(codePage, buildTable(codePage));
+    return *it;
+}
+
+} // namespace
+
 bool isKnownCodePage(int codePage)
 {
     if (codePage == SymbolCodePage)
         return true;
-    for (const char *name : namesFor(codePage)) {
-        if (QStringDecoder(name).isValid())
-            return true;
-    }
-    return false;
+    SharedPages &shared = sharedPages();
+    QMutexLocker locker(&shared.lock);
+    const auto it = shared.known.constFind(codePage);
+    if (it != shared.known.constEnd())
+        return *it;
+    bool known = false;
+    for (const char *name : namesFor(codePage))
+        known = known || QStringDecoder(name).isValid();
+    shared.known.insert(codePage, known);
+    return known;
 }
 
 TextDecoder::Page *TextDecoder::page(int codePage)
@@ -175,32 +245,11 @@ TextDecoder::Page *TextDecoder::page(int codePage)
     Page *p = m_cache->pages.value(codePage);
     if (!p) {
         p = new Page;
-        QStringDecoder decoder;
-        for (const char *name : namesFor(codePage)) {
-            decoder = QStringDecoder(name);
-            if (decoder.isValid())
-                break;
-        }
-        if (!decoder.isValid())
-            decoder = QStringDecoder("windows-1252");
         p->doubleByte = isDoubleByte(codePage);
-        if (p->doubleByte) {
-            p->decoder = std::move(decoder);
-        } else if (codePage == 1250 && cp1250::available()) {
-            for (int b = 0; b < 256; ++b)
-                p->table[b] = cp1250::toChar(uchar(b)); // the program's own code page: its one table
-        } else {
-            for (int b = 0; b < 256; ++b) {
-                if (codePage == SymbolCodePage) {
-                    p->table[b] = symbolFontChar(uchar(b));
-                    continue;
-                }
-                const char byte = char(b);
-                const QString s = decoder.decode(QByteArrayView(&byte, 1));
-                p->table[b] = s.size() == 1 ? s.at(0) : QChar(QChar::ReplacementCharacter);
-                decoder.resetState();
-            }
-        }
+        if (p->doubleByte)
+            p->decoder = decoderFor(codePage);
+        else
+            p->table = sharedTable(codePage);
         m_cache->pages.insert(codePage, p);
     }
     m_cache->lastCodePage = codePage;

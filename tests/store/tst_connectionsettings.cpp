@@ -342,17 +342,18 @@ void TestConnectionSettings::settingsFileIsPrivate()
 void TestConnectionSettings::storeLimits_data()
 {
     QTest::addColumn<QStringList>("settings"); // key=value
-    QTest::addColumn<QList<qint64>>("expected"); // MB, connect, lock, idle, statement
-    QTest::newRow("defaults") << QStringList{} << QList<qint64>{64, 15, 10, 60, 60};
+    QTest::addColumn<QList<qint64>>("expected"); // MB, connect, lock, idle, statement, cache MB
+    QTest::newRow("defaults") << QStringList{} << QList<qint64>{64, 15, 10, 60, 60, 256};
     QTest::newRow("set") << QStringList{"blobLimitMB=8", "connectTimeout=3", "lockTimeout=1", "idleCommit=0",
-                                        "statementTimeout=5"}
-                         << QList<qint64>{8, 3, 1, 0, 5};
+                                        "statementTimeout=5", "contentCacheMB=12"}
+                         << QList<qint64>{8, 3, 1, 0, 5, 12};
+    QTest::newRow("cache off") << QStringList{"contentCacheMB=0"} << QList<qint64>{64, 15, 10, 60, 60, 0};
     QTest::newRow("not numbers") << QStringList{"blobLimitMB=dużo", "connectTimeout=", "lockTimeout=1.5", "idleCommit=x",
-                                                "statementTimeout=minuta"}
-                                 << QList<qint64>{64, 15, 10, 60, 60};
+                                                "statementTimeout=minuta", "contentCacheMB=dużo"}
+                                 << QList<qint64>{64, 15, 10, 60, 60, 256};
     QTest::newRow("out of range") << QStringList{"blobLimitMB=0", "connectTimeout=-5", "lockTimeout=0", "idleCommit=-1",
-                                                 "statementTimeout=0"}
-                                  << QList<qint64>{64, 15, 10, 60, 60};
+                                                 "statementTimeout=0", "contentCacheMB=-1"}
+                                  << QList<qint64>{64, 15, 10, 60, 60, 256};
 }
 
 void TestConnectionSettings::storeLimits()
@@ -367,6 +368,7 @@ void TestConnectionSettings::storeLimits()
     QCOMPARE(qint64(limits.lockTimeoutSeconds), expected[2]);
     QCOMPARE(qint64(limits.idleCommitSeconds), expected[3]);
     QCOMPARE(qint64(limits.statementTimeoutSeconds), expected[4]);
+    QCOMPARE(limits.contentCacheBytes, expected[5] << 20);
 }
 
 void TestConnectionSettings::unscrambleText_data()
