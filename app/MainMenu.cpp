@@ -10,10 +10,11 @@ namespace Unit1 {
 
 namespace {
 
-// One line of a menu: an item or a radio item (its member, name, caption), a
-// separator, or the start and end of a sub-menu (its member).
+// One line of a menu: an item, a radio item or an item with a check mark (its
+// member, name, caption), a separator, or the start and end of a sub-menu
+// (its member).
 struct Line {
-    enum Kind { Item, Separator, SubMenu, SubEnd, Radio };
+    enum Kind { Item, Separator, SubMenu, SubEnd, Radio, Check };
     Kind kind;
     const char *name;
     const char *caption;
@@ -30,6 +31,11 @@ constexpr Line item(QAction *MainMenu::*member, const char *name, const char *ca
 constexpr Line radio(QAction *MainMenu::*member, const char *name, const char *caption)
 {
     return {Line::Radio, name, caption, member};
+}
+// Checked at start; the window sets the remembered state when it wires it.
+constexpr Line check(QAction *MainMenu::*member, const char *name, const char *caption)
+{
+    return {Line::Check, name, caption, member};
 }
 constexpr Line subMenu(QMenu *MainMenu::*member, const char *name, const char *caption)
 {
@@ -89,6 +95,8 @@ const Line DokumentLines[] = {
     Sep,
     item(&MainMenu::Drukuj1, "Drukuj1", "Drukuj ..."),
     item(&MainMenu::ZapiszjakoPDF1, "ZapiszjakoPDF1", "Zapisz jako PDF ..."),
+    Sep,
+    check(&MainMenu::Sprawdzajpisowni1, "Sprawdzajpisowni1", "Sprawdzaj pisownię"),
 };
 
 const Line InfoLines[] = {
@@ -140,10 +148,15 @@ void fillMenu(MainMenu &members, QMenu *top, const Line (&lines)[N], int &separa
             members.*line.item = action;
             break;
         }
-        case Line::Item: {
+        case Line::Item:
+        case Line::Check: {
             QAction *action = menu->addAction(shown(line.caption));
             action->setObjectName(QLatin1String(line.name));
             action->setEnabled(false);
+            if (line.kind == Line::Check) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
             members.*line.item = action;
             radios = nullptr;
             break;

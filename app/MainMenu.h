@@ -55,6 +55,7 @@ struct MainMenu {
     QAction *Zapiszjako1 = nullptr;
     QAction *Drukuj1 = nullptr;
     QAction *ZapiszjakoPDF1 = nullptr;
+    QAction *Sprawdzajpisowni1 = nullptr; // checkable: the spelling check on or off
 
     QMenu *Info1 = nullptr;
     QAction *Uprawnienia1 = nullptr;

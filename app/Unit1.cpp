@@ -2,8 +2,10 @@
 
 #include "app/LaunchCheck.h"
 #include "app/About.h"
+#include "app/DocumentRecovery.h"
 #include "app/Help.h"
 #include "app/MainMenu.h"
+#include "app/ProgramSettings.h"
 #include "app/Rights.h"
 #include "app/StartUp.h"
 #include "app/UserActivity.h"
@@ -11,6 +13,7 @@
 #include "app/WindowFit.h"
 #include "app/WindowLayout.h"
 #include "app/messTes.h"
+#include "app/mojeInstal.h"
 #include "editor/DateCommands.h"
 #include "editor/DocumentFiles.h"
 #include "editor/FontList.h"
@@ -18,6 +21,8 @@
 #include "editor/FormatToolBar.h"
 #include "editor/RichEdit.h"
 #include "editor/Ruler.h"
+#include "editor/SpellingDecoration.h"
+#include "lang/SpellingService.h"
 #include "schemas/SchemaComposer.h"
 #include "schemas/SchemaListBox.h"
 #include "snippets/SnippetCommands.h"
@@ -34,6 +39,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TForm1::TForm1(const QStringList &arguments, messTes::HostChannel *channel, QWidget *parent)
@@ -121,6 +127,28 @@ void TForm1::wireCommands()
     wire(menu.Znajdwycinek1, commands, &SnippetCommands::Znajdwycinek1Click);
     wire(menu.Znajdwycinekzeschematu1, commands, &SnippetCommands::Znajdwycinekzeschematu1Click);
     wireTemplateCommands();
+    wireWritingAids();
+}
+
+// The spelling check over the document and the copy kept for recovery.
+void TForm1::wireWritingAids()
+{
+    m_spellingService = new SpellingService(mojeInstal::UserWordListFile(), this);
+    m_spelling = new SpellingDecoration(m_editor, m_spellingService, this);
+    m_format->setSpelling(m_spelling);
+    m_menu.Sprawdzajpisowni1->setChecked(ProgramSettings::SpellingChecked());
+    m_spelling->setEnabled(m_menu.Sprawdzajpisowni1->isChecked());
+    wire(m_menu.Sprawdzajpisowni1, this, &TForm1::Sprawdzajpisowni1Click);
+
+    m_recovery = new DocumentRecovery(m_editor, m_schemas, mojeInstal::RecoveryFolder(), this);
+    m_recovery->setAllowEditing([format = m_format] { format->Pozwledytowa1Click(); });
+    connect(m_files, &DocumentFiles::documentSaved, m_recovery, &DocumentRecovery::documentSaved);
+}
+
+void TForm1::Sprawdzajpisowni1Click(bool checked)
+{
+    m_spelling->setEnabled(checked);
+    ProgramSettings::SetSpellingChecked(checked);
 }
 
 // The snippet commands change the composer's list and rebuild the document
@@ -185,6 +213,10 @@ TForm1::StartResult TForm1::FormCreate()
         m_dates->CaptionItems(QDateTime::currentDateTime(), QLocale::system());
         m_ruler->SetStartIndents();
         FontList::Fill(m_toolBar->fontList());
+        // A document the last run could not save is offered once the window
+        // is up.
+        m_recovery->Start(StartUp::RecoveryDatabaseName(), StartUp::ConnectionName(), UserId);
+        QTimer::singleShot(0, m_recovery, [recovery = m_recovery] { RunCommand([recovery] { recovery->Offer(); }); });
 
         m_channel->NotifyHost(QLatin1String(messTes::HostNotifyMessage), messTes::StateStarted);
     } catch (...) {
@@ -229,6 +261,12 @@ void TForm1::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    // The host's close keeps unsaved edits for the next start; the user's
+    // own close has answered the question or had nothing to lose.
+    if (m_hostClosing)
+        m_recovery->WriteNow();
+    else
+        m_recovery->Discard();
     m_schemas->ClearSnippetRanges();
     try {
         StartUp::CommitIfActive();
@@ -249,20 +287,33 @@ void TForm1::WndProc(const QString &registeredName, quint32, quint32 lparam)
             showNormal();
     } else if (registeredName == QLatin1String(messTes::HostCloseMessage)) {
         if (command == 0) {
-            m_hostClosing = true;
-            close();
-            m_hostClosing = false;
+            hostClose();
         } else {
             endAtOnce();
         }
     }
 }
 
+void TForm1::hostClose()
+{
+    m_hostClosing = true;
+    close();
+    m_hostClosing = false;
+}
+
 // The host may end the program without the close sequence: no commit here and
-// no closing message.
+// no closing message; unsaved edits are still kept for recovery.
 void TForm1::endAtOnce()
 {
+    if (!m_closed)
+        m_recovery->WriteNow();
     m_closed = true;
+    m_endApplication();
+}
+
+void TForm1::Terminate()
+{
+    hostClose();
     m_endApplication();
 }
 

@@ -13,6 +13,7 @@
 
 class DateCommands;
 class DocumentFiles;
+class DocumentRecovery;
 class FormatActions;
 class FormatToolBar;
 class QSplitter;
@@ -24,6 +25,8 @@ class SchemaGroups;
 class SnippetCommands;
 class SnippetGroups;
 class SnippetLibrary;
+class SpellingDecoration;
+class SpellingService;
 class TFormGrupySchem;
 class WheelToArrows;
 
@@ -68,9 +71,18 @@ public:
     SchemaCommands *schemaCommands() const { return m_schemaCommands; }
     SchemaGroups *schemaGroups() const { return m_schemaGroups; }
     SnippetGroups *snippetGroups() const { return m_snippetGroups; }
+    SpellingDecoration *spelling() const { return m_spelling; }
+    DocumentRecovery *recovery() const { return m_recovery; }
     const Unit1::MainMenu &menu() const { return m_menu; }
     // The schema-group chooser made at program start (not owned).
     void setSchemaGroupChooser(TFormGrupySchem *chooser);
+
+public slots:
+    // SIGTERM: closes as the host's close does (the document is kept for
+    // recovery, nothing is asked), then ends the event loop, a dialog's too.
+    void Terminate();
+    // "Dokument" > "Sprawdzaj pisownię": on or off, and remembered.
+    void Sprawdzajpisowni1Click(bool checked);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -85,6 +97,7 @@ private:
     void wireCommands();
     void wireSnippetCommands();
     void wireTemplateCommands();
+    void wireWritingAids();
     // Joins the menu item to its command through the command runner and
     // enables it; returns the item.
     template <class Receiver, class Slot>
@@ -97,6 +110,7 @@ private:
     StartResult endWithMessage(const QString &text);
     void FormClose();
     void endAtOnce();
+    void hostClose();
     void Application1OnRestore();
 
     Unit1::MainMenu m_menu;
@@ -116,6 +130,9 @@ private:
     SchemaCommands *m_schemaCommands = nullptr;
     SchemaGroups *m_schemaGroups = nullptr;
     SnippetGroups *m_snippetGroups = nullptr;
+    SpellingService *m_spellingService = nullptr;
+    SpellingDecoration *m_spelling = nullptr;
+    DocumentRecovery *m_recovery = nullptr;
     bool m_closed = false;
     bool m_hostClosing = false;
     bool m_shownOnce = false;

@@ -44,4 +44,14 @@ QString ProgramDataFolder() { return QDir(MakerDataFolder()).filePath(programTit
 
 std::unique_ptr<QSettings> OpenHostSettings() { return ::OpenHostSettings(); }
 
+std::unique_ptr<QSettings> OpenProgramSettings()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QLatin1String(ConnectionSettingsKeys::Organization), programTitle());
+}
+
+QString UserWordListFile() { return QDir(ProgramDataFolder()).filePath(QStringLiteral("slownik.txt")); }
+
+QString RecoveryFolder() { return QDir(ProgramDataFolder()).filePath(QStringLiteral("odzysk")); }
+
 } // namespace mojeInstal

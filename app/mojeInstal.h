@@ -34,4 +34,15 @@ QString ProgramDataFolder();
 // The host's settings, opened in its group "init". The caller owns it.
 std::unique_ptr<QSettings> OpenHostSettings();
 
+// The program's own per-user settings (what it remembers between runs:
+// ~/.config/Norvex/Folianto.conf). The caller owns it.
+std::unique_ptr<QSettings> OpenProgramSettings();
+
+// The user's own spelling words: "slownik.txt" in ProgramDataFolder().
+QString UserWordListFile();
+
+// Where documents with unsaved edits are kept against a crash or a host's
+// close: "odzysk" in ProgramDataFolder().
+QString RecoveryFolder();
+
 } // namespace mojeInstal

@@ -60,7 +60,8 @@ void DocumentFiles::ToolButton1Click()
 void DocumentFiles::Zapiszjako1Click()
 {
     const QString fileName = dialogs().saveFileName(m_owner);
-    withFile(fileName, [&] { m_editor->saveToFile(fileName); });
+    if (withFile(fileName, [&] { m_editor->saveToFile(fileName); }))
+        emit documentSaved();
 }
 
 namespace {

@@ -283,6 +283,7 @@ void RichEdit::replaceContent(const std::function<void(QTextCursor &)> &insert)
     if (ours)
         delete current;
     setTextCursor(QTextCursor(document()));
+    emit documentReplaced();
 }
 
 void RichEdit::appendRtf(const QByteArray &data)
@@ -340,6 +341,18 @@ void RichEdit::saveToFile(const QString &fileName) const
     const QByteArray data = toRtf();
     if (file.write(data) != data.size() || !file.commit())
         throw RichEditError::cannotWrite(fileName, file.errorString()); // an old file stays as it was
+}
+
+void RichEdit::setDecorations(const QString &kind, const QList<QTextEdit::ExtraSelection> &selections)
+{
+    if (selections.isEmpty())
+        m_decorations.remove(kind);
+    else
+        m_decorations.insert(kind, selections);
+    QList<QTextEdit::ExtraSelection> all;
+    for (const QList<QTextEdit::ExtraSelection> &some : std::as_const(m_decorations))
+        all += some;
+    setExtraSelections(all);
 }
 
 // ---- clipboard ----

@@ -7,6 +7,7 @@
 #include "editor/RichTextOps.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QTextEdit>
 
@@ -131,10 +132,17 @@ public:
     // MIME types offered on copy, first the one read first on paste.
     static QStringList rtfMimeTypes();
 
+    // What the view draws over the text and the document never holds (not
+    // in its RTF, the clipboard or a printed copy): the spelling marks, say.
+    // Each kind is set on its own; all are drawn together.
+    void setDecorations(const QString &kind, const QList<QTextEdit::ExtraSelection> &selections);
+
 signals:
     void keyReleased(QKeyEvent *event);
     void mousePressed(QMouseEvent *event);
     void mouseReleased(QMouseEvent *event);
+    // A loaded file or RTF text now stands in a new document().
+    void documentReplaced();
 
 protected:
     QMimeData *createMimeDataFromSelection() const override;
@@ -152,4 +160,6 @@ private:
     // throws, the editor's content stays as it was.
     void replaceContent(const std::function<void(QTextCursor &)> &insert);
     void insertBytes(const QByteArray &data, QTextCursor &cursor);
+
+    QMap<QString, QList<QTextEdit::ExtraSelection>> m_decorations;
 };

@@ -94,7 +94,7 @@ void TestMainWindow::menuItems_data()
         {"Odczschematodgrupy1", "Odłącz schemat od grupy"},
         {"Kopiuj2", "Kopiuj"}, {"Pozwledytowa1", "Pozwól edytować"},
         {"Zapiszjako1", "Zapisz jako ..."}, {"Drukuj1", "Drukuj ..."},
-        {"ZapiszjakoPDF1", "Zapisz jako PDF ..."},
+        {"ZapiszjakoPDF1", "Zapisz jako PDF ..."}, {"Sprawdzajpisowni1", "Sprawdzaj pisownię"},
         {"Uprawnienia1", "Uprawnienia"}, {"Pomoc1", "Pomoc"}, {"OProgramie1", "O programie"},
     };
     for (const auto &item : items)
@@ -109,7 +109,7 @@ void TestMainWindow::menuItems()
     QFETCH(QString, caption);
     QStringList connected{"Wybierajwgschematw1", "Wybierajwggrup1", "Wstawwszystkiedoschematu1",
                           "Wyczy1", "Kopiuj2", "Pozwledytowa1", "Uprawnienia1", "Pomoc1",
-                          "OProgramie1", "Zapiszjako1", "Drukuj1", "ZapiszjakoPDF1",
+                          "OProgramie1", "Zapiszjako1", "Drukuj1", "ZapiszjakoPDF1", "Sprawdzajpisowni1",
                           // the snippet commands
                           "Zapamitajjakonowy2", "Utwrzautomatyczniezdokumentu1", "Zmie1", "Zmienazw1",
                           "Usu2", "Usuwszystkie1", "Znajdwycinek1", "Znajdwycinekzeschematu1"};
@@ -154,7 +154,8 @@ void TestMainWindow::menuOrder()
                             "> Grupy schematów|Nowa|Zmień nazwę|Usuń|-|Przyłącz schemat do grupy ...|"
                             "Odłącz schemat od grupy|<"));
     QCOMPARE(lines(menus[2]->menu()).join(QLatin1Char('|')),
-             QStringLiteral("Kopiuj|Pozwól edytować|Zapisz jako ...|-|Drukuj ...|Zapisz jako PDF ..."));
+             QStringLiteral("Kopiuj|Pozwól edytować|Zapisz jako ...|-|Drukuj ...|Zapisz jako PDF ...|-|"
+                            "Sprawdzaj pisownię"));
     QCOMPARE(lines(menus[3]->menu()).join(QLatin1Char('|')),
              QStringLiteral("Uprawnienia|Pomoc|-|O programie"));
 }
