@@ -1,5 +1,7 @@
 #include "app/TerminationSignal.h"
 
+#include "store/mojeDB.h"
+
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -38,11 +40,13 @@ TerminationSignal::TerminationSignal(QObject *parent) : QObject(parent)
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     m_installed = ::sigaction(SIGTERM, &action, nullptr) == 0;
+    LeaveTerminationToProgram(m_installed);
 }
 
 TerminationSignal::~TerminationSignal()
 {
     if (m_installed) {
+        LeaveTerminationToProgram(false);
         struct sigaction action = {};
         action.sa_handler = SIG_DFL;
         sigemptyset(&action.sa_mask);

@@ -198,6 +198,10 @@ TForm1::StartResult TForm1::FormCreate()
         if (!status)
             return endWithMessage(QStringLiteral("Nie znaleziono użytkownika"));
         UserStatus = *status;
+        // Recovery files are kept per database and user. The database's
+        // identity is read before the lists: its read is committed at once,
+        // theirs stay open until the close as any read's do.
+        m_recovery->Start(StartUp::RecoveryDatabaseName(), StartUp::ConnectionName(), UserId);
 
         const QScreen *screen = QGuiApplication::primaryScreen();
         setGeometry(Unit1::FitWindowToScreen(Unit1::DesignGeometry, screen->size()));
@@ -215,7 +219,6 @@ TForm1::StartResult TForm1::FormCreate()
         FontList::Fill(m_toolBar->fontList());
         // A document the last run could not save is offered once the window
         // is up.
-        m_recovery->Start(StartUp::RecoveryDatabaseName(), StartUp::ConnectionName(), UserId);
         QTimer::singleShot(0, m_recovery, [recovery = m_recovery] { RunCommand([recovery] { recovery->Offer(); }); });
 
         m_channel->NotifyHost(QLatin1String(messTes::HostNotifyMessage), messTes::StateStarted);

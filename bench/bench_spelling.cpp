@@ -16,10 +16,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,15 +32,22 @@ namespace {
 constexpr int TargetLength = 1'100'000;
 constexpr int KeysPerRun = 200;
 constexpr int KeyGapMs = 50; // 20 keys a second
+constexpr int TypedParagraph = 40;
 
 class TimedEdit : public RichEdit {
 public:
     int paints = 0;
+    qint64 paintNs = 0;
+    qint64 paintArea = 0;
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
+        QElapsedTimer t;
+        t.start();
         RichEdit::paintEvent(event);
+        paintNs += t.nsecsElapsed();
+        paintArea += event->region().boundingRect().width() * event->region().boundingRect().height();
         ++paints;
     }
 };
@@ -73,12 +83,12 @@ Figures figuresOf(QList<double> ms)
     return {ms.at(ms.size() / 2), ms.at(ms.size() * 95 / 100), ms.last()};
 }
 
+// Lets the program run (timers, the dictionary's thread) without spinning.
 void waitMs(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, ms - int(t.elapsed()));
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // One key, then events until the editor has painted; the milliseconds.
@@ -96,6 +106,8 @@ double keyToScreen(TimedEdit &edit, int key, const QString &text)
 
 Figures typing(TimedEdit &edit)
 {
+    edit.paints = 0; edit.paintNs = 0; edit.paintArea = 0;
+    struct Report { TimedEdit &e; ~Report() { std::printf("  [paints %d, %.2f ms each, area %lld px each]\n", e.paints, e.paintNs / 1e6 / qMax(1, e.paints), e.paintArea / qMax(1, e.paints)); } } report{edit};
     static const QString keys = QStringLiteral("umoowa i zaliczka ");
     QList<double> ms;
     for (int i = 0; i < KeysPerRun; ++i) {
@@ -123,8 +135,12 @@ void print(const char *what, const Figures &f)
     std::fflush(stdout);
 }
 
-void placeCaret(TimedEdit &edit, int block)
+// Each run starts from the same document, the caret at the end of the same
+// paragraph (one an earlier run typed into would cost more to lay out).
+void freshDocument(TimedEdit &edit, const QString &text, int block)
 {
+    edit.setPlainText(text);
+    waitMs(1500); // laid out
     QTextCursor c(edit.document()->findBlockByNumber(block));
     c.movePosition(QTextCursor::EndOfBlock);
     edit.setTextCursor(c);
@@ -147,31 +163,39 @@ int main(int argc, char **argv)
     edit.show();
     const QString text = longDocument();
     edit.setPlainText(text);
-    edit.setReadOnly(false);
-    SpellingService service(dir.filePath(QStringLiteral("slownik.txt")));
-    SpellingDecoration spelling(&edit, &service);
-    spelling.setEnabled(false);
-    waitMs(500);
     std::printf("document: %d characters, %d paragraphs; a key every %d ms, %d keys a run\n",
                 edit.textLength(), edit.document()->blockCount(), KeyGapMs, KeysPerRun);
 
+    std::printf("no spelling check at all (the editor before it):\n");
+    freshDocument(edit, text, TypedParagraph);
+    print("typing", typing(edit));
+    print("Page Down", paging(edit));
+
+    // As in the program: made over a read-only editor, then switched.
+    edit.setReadOnly(true);
+    SpellingService service(dir.filePath(QStringLiteral("slownik.txt")));
+    SpellingDecoration spelling(&edit, &service);
+    spelling.setEnabled(false);
+    edit.setReadOnly(false);
     std::printf("checking off:\n");
-    placeCaret(edit, 40);
+    freshDocument(edit, text, TypedParagraph);
     print("typing", typing(edit));
     print("Page Down", paging(edit));
 
     std::printf("checking on, dictionary loading:\n");
-    placeCaret(edit, 40);
+    freshDocument(edit, text, TypedParagraph);
     QElapsedTimer load;
+    qint64 loaded = -1;
+    QObject::connect(&service, &SpellingService::readyChanged, [&] { loaded = load.elapsed(); });
     load.start();
     spelling.setEnabled(true);
     print("typing", typing(edit));
     while (!service.isReady())
         waitMs(50);
-    std::printf("  (dictionary ready %lld ms after switching on)\n", load.elapsed());
+    std::printf("  (the dictionary was ready %lld ms after switching on)\n", loaded);
 
     std::printf("checking on, dictionary ready:\n");
-    placeCaret(edit, 400);
+    freshDocument(edit, text, TypedParagraph);
     while (!spelling.isSettled())
         waitMs(20);
     print("typing", typing(edit));

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <functional>
@@ -17,6 +18,7 @@
 class QKeyEvent;
 class QMimeData;
 class QMouseEvent;
+class QPainter;
 
 // A load or save that failed; text() is what the user is shown.
 class RichEditError : public std::runtime_error {
@@ -132,10 +134,16 @@ public:
     // MIME types offered on copy, first the one read first on paste.
     static QStringList rtfMimeTypes();
 
-    // What the view draws over the text and the document never holds (not
-    // in its RTF, the clipboard or a printed copy): the spelling marks, say.
-    // Each kind is set on its own; all are drawn together.
-    void setDecorations(const QString &kind, const QList<QTextEdit::ExtraSelection> &selections);
+    // A wavy line under a stretch of text (a misspelt word), drawn by this
+    // view over the text: the document never holds it, so it is not in the
+    // RTF, the clipboard or a printed copy. The range follows the text as it
+    // is edited. Each kind of line is set on its own, in document order;
+    // all are drawn.
+    struct WavyUnderline {
+        QTextCursor range;
+        QColor color;
+    };
+    void setWavyUnderlines(const QString &kind, const QList<WavyUnderline> &lines);
 
 signals:
     void keyReleased(QKeyEvent *event);
@@ -161,5 +169,7 @@ private:
     void replaceContent(const std::function<void(QTextCursor &)> &insert);
     void insertBytes(const QByteArray &data, QTextCursor &cursor);
 
-    QMap<QString, QList<QTextEdit::ExtraSelection>> m_decorations;
+    void paintWavyUnderlines(QPainter &painter, const QRectF &clip) const;
+
+    QMap<QString, QList<WavyUnderline>> m_underlines;
 };

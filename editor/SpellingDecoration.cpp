@@ -87,14 +87,6 @@ SpellingDecoration::SpellingDecoration(RichEdit *editor, SpellingService *servic
     updateActive();
 }
 
-QTextCharFormat SpellingDecoration::markFormat()
-{
-    QTextCharFormat format;
-    format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-    format.setUnderlineColor(Qt::red);
-    return format;
-}
-
 void SpellingDecoration::setEnabled(bool enabled)
 {
     m_enabled = enabled;
@@ -110,7 +102,7 @@ void SpellingDecoration::attach()
     m_typingAt = -1;
     connect(m_document.data(), &QTextDocument::contentsChange, this, &SpellingDecoration::contentsChange);
     m_shown.clear();
-    m_editor->setDecorations(QLatin1String(DecorationKind), {});
+    m_editor->setWavyUnderlines(QLatin1String(DecorationKind), {});
     recheckAll();
 }
 
@@ -263,27 +255,32 @@ bool SpellingDecoration::checkBlock(QTextBlock block, QStringList &missing)
     return complete;
 }
 
+// Only when they differ in their blocks: the lines given before follow
+// the text as it is edited.
 void SpellingDecoration::showMarks()
 {
-    QList<Word> shown;
+    QList<Shown> shown;
+    QList<QTextBlock> blocks;
     if (m_active) {
         for (const QTextBlock &block : visibleBlocks())
-            if (const BlockMarks *marks = marksOf(block))
-                for (const spelling::WordSpan &w : marks->words)
-                    shown.append({block.position() + w.start, w.length, QString()});
+            if (const BlockMarks *marks = marksOf(block); marks && !marks->words.isEmpty()) {
+                shown.append({block.blockNumber(), marks->words});
+                blocks << block;
+            }
     }
     if (shown == m_shown)
         return;
     m_shown = shown;
-    QList<QTextEdit::ExtraSelection> selections;
-    const QTextCharFormat format = markFormat();
-    for (const Word &w : shown) {
-        QTextCursor cursor(m_document);
-        cursor.setPosition(w.start);
-        cursor.setPosition(w.start + w.length, QTextCursor::KeepAnchor);
-        selections.append({cursor, format});
+    QList<RichEdit::WavyUnderline> lines;
+    for (const QTextBlock &block : std::as_const(blocks)) {
+        for (const spelling::WordSpan &w : marksOf(block)->words) {
+            QTextCursor range(block);
+            range.setPosition(block.position() + w.start);
+            range.setPosition(block.position() + w.start + w.length, QTextCursor::KeepAnchor);
+            lines.append({range, markColor()});
+        }
     }
-    m_editor->setDecorations(QLatin1String(DecorationKind), selections);
+    m_editor->setWavyUnderlines(QLatin1String(DecorationKind), lines);
 }
 
 bool SpellingDecoration::isSettled() const

@@ -2,9 +2,13 @@
 // The spelling check as the editor shows it: words the dictionary does not
 // know get a red wavy underline while the document may be edited.
 //
-// The underline belongs to this view only: the marks are the editor's
-// decorations (extra selections drawn over the text), which the document,
-// its RTF, the clipboard's copy and the printed or exported copy never see.
+// The underline belongs to this view only: the editor draws it over the
+// text (RichEdit::setWavyUnderlines), and the document, its RTF, the
+// clipboard's copy and the printed or exported copy never see it. It is no
+// format of the layouts either (as a syntax highlighter's would be): in Qt
+// 6.4 a change to a layout's formats while a long document is still being
+// laid out in steps stops that layout for good, and each mark would have its
+// paragraph laid out again.
 // What was found in a block is kept in the block's user data, which no copy
 // of the document takes along; only the marks of the blocks on screen are
 // handed to the editor.
@@ -19,13 +23,13 @@
 //
 // The word being typed is not marked until the caret leaves it.
 
+#include "lang/SpellingWords.h"
+
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTextCharFormat>
 #include <QTimer>
-
-#include <functional>
 
 class QAction;
 class QMenu;
@@ -78,9 +82,8 @@ public:
     void addToDictionary(const QString &word);
     void ignoreWord(const QString &word);
 
-    // What a checked word looks like.
-    static QTextCharFormat markFormat();
-    // The editor's decorations that are this check's.
+    static QColor markColor() { return QColor(Qt::red); }
+    // The editor's underlines that are this check's.
     static constexpr const char *DecorationKind = "spelling";
     static constexpr const char *SearchingText = "Szukam podpowiedzi…";
     static constexpr const char *NoSuggestionsText = "Brak podpowiedzi";
@@ -119,5 +122,11 @@ private:
     // The caret's place after the last keystroke; the word there is not
     // marked until the caret leaves it. -1 when not typing.
     int m_typingAt = -1;
-    QList<Word> m_shown; // the marks the editor draws now
+    // The marks the editor draws now, block by block.
+    struct Shown {
+        int block;
+        QList<spelling::WordSpan> words;
+        bool operator==(const Shown &) const = default;
+    };
+    QList<Shown> m_shown;
 };

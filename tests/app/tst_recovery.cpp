@@ -402,6 +402,8 @@ void TestRecovery::declinedOnesGoAfterThirtyDays()
         QFile file(QDir(oldFolder).filePath(QLatin1String(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("{\\rtf1 x}");
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(now.addDays(-days), QFileDevice::FileModificationTime));
     }
     auto window = startWindow();
@@ -461,7 +463,9 @@ void TestRecovery::sigtermClosesNormallyAndKeepsIt()
 }
 
 // The program itself, started as the host starts it: SIGTERM runs the close
-// sequence (the host hears "closing") and the program ends with code 0.
+// sequence (the host hears "closing") and the program ends with code 0. The
+// lists' read is still open then, so the close commits: the database client
+// must not have cut the connection on the signal first.
 void TestRecovery::programEndsNormallyOnSigterm()
 {
     if (!QDBusConnection::sessionBus().isConnected())

@@ -50,17 +50,32 @@ QStringList menuTexts(const QMenu *menu)
     return texts;
 }
 
+bool isRed(QRgb pixel)
+{
+    const QColor c(pixel);
+    return c.red() > 150 && c.red() - c.green() > 60 && c.red() - c.blue() > 60;
+}
+
 int redPixels(const QImage &image)
 {
     int count = 0;
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < rgb.height(); ++y)
-        for (int x = 0; x < rgb.width(); ++x) {
-            const QColor c(rgb.pixel(x, y));
-            if (c.red() > 150 && c.red() - c.green() > 60 && c.red() - c.blue() > 60)
-                ++count;
-        }
+        for (int x = 0; x < rgb.width(); ++x)
+            count += isRed(rgb.pixel(x, y)) ? 1 : 0;
     return count;
+}
+
+// Where the red is drawn; empty when there is none.
+QRect redArea(const QImage &image)
+{
+    QRect area;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            if (isRed(rgb.pixel(x, y)))
+                area |= QRect(x, y, 1, 1);
+    return area;
 }
 
 } // namespace
@@ -75,6 +90,7 @@ private slots:
     void onlyWhileEditingAndSwitchedOn();
     void marksStayOutOfTheDocument();
     void underlineAbsentFromPdf();
+    void underlineFollowsTheWord();
     void menuOverAMarkedWord();
     void suggestionReplacesAsOneUndoStep();
     void ignoreAndAddToDictionary();
@@ -229,6 +245,44 @@ void TestSpellingDecoration::underlineAbsentFromPdf()
     QImage page(m_dir.filePath(QStringLiteral("page.png")));
     QVERIFY(!page.isNull());
     QCOMPARE(redPixels(page), 0);
+}
+
+// The line stays under its word as the text around it changes, and goes
+// with the word.
+void TestSpellingDecoration::underlineFollowsTheWord()
+{
+    setText(QStringLiteral("Umowa najmu lokalu.\nNajemca oddaje wazna klucze."));
+    settle();
+    QCOMPARE(textsOf(m_spelling->markedWords()), QStringList{"wazna"});
+    // The word's box, with room for the line below it.
+    const auto wordRect = [&] {
+        const int start = m_editor->plainText().indexOf(QStringLiteral("wazna"));
+        QTextCursor from(m_editor->document()), to(m_editor->document());
+        from.setPosition(start);
+        to.setPosition(start + 5);
+        return m_editor->cursorRect(from).united(m_editor->cursorRect(to)).adjusted(-2, 0, 2, 6);
+    };
+    QTRY_VERIFY(!redArea(m_editor->viewport()->grab().toImage()).isEmpty());
+    QRect red = redArea(m_editor->viewport()->grab().toImage());
+    QVERIFY2(wordRect().contains(red), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(red.x()).arg(red.y()).arg(red.width()).arg(red.height())));
+
+    // A paragraph and words typed above and before it move it.
+    QTextCursor c(m_editor->document());
+    c.insertText(QStringLiteral("Pierwszy akapit.\n"));
+    c.movePosition(QTextCursor::NextBlock);
+    c.insertText(QStringLiteral("Dopisek "));
+    settle();
+    QCOMPARE(textsOf(m_spelling->markedWords()), QStringList{"wazna"});
+    QTRY_VERIFY(wordRect().contains(redArea(m_editor->viewport()->grab().toImage())));
+    QVERIFY(redArea(m_editor->viewport()->grab().toImage()).top() > red.top());
+
+    // Deleted, it takes its line along.
+    c.setPosition(m_editor->plainText().indexOf(QStringLiteral("wazna")));
+    c.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    settle();
+    QVERIFY(m_spelling->markedWords().isEmpty());
+    QTRY_COMPARE(redPixels(m_editor->viewport()->grab().toImage()), 0);
 }
 
 void TestSpellingDecoration::menuOverAMarkedWord()
