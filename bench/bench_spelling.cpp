@@ -106,8 +106,9 @@ double keyToScreen(TimedEdit &edit, int key, const QString &text)
 
 Figures typing(TimedEdit &edit)
 {
-    edit.paints = 0; edit.paintNs = 0; edit.paintArea = 0;
-    struct Report { TimedEdit &e; ~Report() { std::printf("  [paints %d, %.2f ms each, area %lld px each]\n", e.paints, e.paintNs / 1e6 / qMax(1, e.paints), e.paintArea / qMax(1, e.paints)); } } report{edit};
+    edit.paints = 0;
+    edit.paintNs = 0;
+    edit.paintArea = 0;
     static const QString keys = QStringLiteral("umoowa i zaliczka ");
     QList<double> ms;
     for (int i = 0; i < KeysPerRun; ++i) {
@@ -116,6 +117,10 @@ Figures typing(TimedEdit &edit)
         ms << keyToScreen(edit, key, QString(c));
         waitMs(KeyGapMs);
     }
+    // What drawing cost: the marks are drawn with the text.
+    const int paints = qMax(1, edit.paints);
+    std::printf("  (%d paints, %.2f ms and %lld pixels each)\n", edit.paints, edit.paintNs / 1e6 / paints,
+                edit.paintArea / paints);
     return figuresOf(ms);
 }
 
