@@ -37,6 +37,7 @@ constexpr Line radio(QAction *MainMenu::*member, const char *name, const char *c
 {
     return {Line::Radio, name, caption, member};
 }
+// Checked at start; the window sets the remembered state when it wires it.
 constexpr Line check(QAction *MainMenu::*member, const char *name, const char *caption)
 {
     return {Line::Check, name, caption, member};
@@ -103,6 +104,7 @@ const Line DokumentLines[] = {
     Sep,
     item(&MainMenu::Wstawpole1, "Wstawpole1", "Wstaw pole ..."),
     check(&MainMenu::Poladokumentu1, "Poladokumentu1", "Pola dokumentu"),
+    check(&MainMenu::Sprawdzajpisowni1, "Sprawdzajpisowni1", "Sprawdzaj pisownię"),
 };
 
 const Line InfoLines[] = {
@@ -162,6 +164,8 @@ void fillMenu(MainMenu &members, QMenu *top, const Line (&lines)[N], int &separa
             action->setEnabled(false);
             if (line.keys)
                 action->setShortcut(QKeySequence(QLatin1String(line.keys)));
+            if (line.kind == Line::Check)
+                action->setChecked(true);
             members.*line.item = action;
             radios = nullptr;
             break;

@@ -58,6 +58,7 @@ struct MainMenu {
     QAction *ZapiszjakoPDF1 = nullptr;
     QAction *Wstawpole1 = nullptr;     // enabled while editing is allowed
     QAction *Poladokumentu1 = nullptr; // check item: the fields pane shown when there are fields
+    QAction *Sprawdzajpisowni1 = nullptr; // checkable: the spelling check on or off
 
     QMenu *Info1 = nullptr;
     QAction *Uprawnienia1 = nullptr;

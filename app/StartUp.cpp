@@ -1,6 +1,8 @@
 #include "app/StartUp.h"
 
 #include "store/ConnectionSettings.h"
+#include "store/DatabaseIdentity.h"
+#include "store/Failure.h"
 #include "store/StoreLimits.h"
 #include "store/HostRows.h"
 #include "store/mojeDB.h"
@@ -25,6 +27,17 @@ QString ConnectionFailureText()
 }
 
 std::optional<qint32> ReadUserStatus(const QString &userId) { return ::ReadUserStatus(userId); }
+
+QString RecoveryDatabaseName()
+{
+    try {
+        return DatabaseIdentity();
+    } catch (const StoreError &) {
+        return ConnectionString();
+    }
+}
+
+QString ConnectionName() { return ConnectionString(); }
 
 void CommitIfActive() { ::CommitIfActive(); }
 

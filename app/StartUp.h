@@ -22,6 +22,12 @@ QString ConnectionFailureText();
 // step (SilentAbort).
 std::optional<qint32> ReadUserStatus(const QString &userId);
 
+// What names the database for the files kept per database: its identity,
+// or the connection string when the identity cannot be read.
+QString RecoveryDatabaseName();
+// The connection string in use.
+QString ConnectionName();
+
 // Commits what reads left open in the shared transaction.
 void CommitIfActive();
 

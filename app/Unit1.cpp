@@ -3,8 +3,10 @@
 #include "app/LaunchCheck.h"
 #include "app/About.h"
 #include "app/DocumentStatus.h"
+#include "app/DocumentRecovery.h"
 #include "app/Help.h"
 #include "app/MainMenu.h"
+#include "app/ProgramSettings.h"
 #include "app/Rights.h"
 #include "app/StartUp.h"
 #include "app/UserActivity.h"
@@ -12,6 +14,7 @@
 #include "app/WindowFit.h"
 #include "app/WindowLayout.h"
 #include "app/messTes.h"
+#include "app/mojeInstal.h"
 #include "editor/DateCommands.h"
 #include "editor/DocumentFiles.h"
 #include "editor/FieldsPane.h"
@@ -20,6 +23,8 @@
 #include "editor/FormatToolBar.h"
 #include "editor/RichEdit.h"
 #include "editor/Ruler.h"
+#include "editor/SpellingDecoration.h"
+#include "lang/SpellingService.h"
 #include "schemas/SchemaComposer.h"
 #include "schemas/SchemaListBox.h"
 #include "snippets/SnippetCommands.h"
@@ -138,6 +143,46 @@ void TForm1::wireCommands()
     wire(menu.Szukajwtreci1, this, &TForm1::Szukajwtreci1Click);
     wireTemplateCommands();
     wireFields();
+    wireWritingAids();
+}
+
+// The spelling check over the document and the copy kept for recovery.
+void TForm1::wireWritingAids()
+{
+    m_spellingService = new SpellingService(mojeInstal::UserWordListFile(), this);
+    m_spelling = new SpellingDecoration(m_editor, m_spellingService, this);
+    m_format->setSpelling(m_spelling);
+    m_menu.Sprawdzajpisowni1->setChecked(ProgramSettings::SpellingChecked());
+    m_spelling->setEnabled(m_menu.Sprawdzajpisowni1->isChecked());
+    wire(m_menu.Sprawdzajpisowni1, this, &TForm1::Sprawdzajpisowni1Click);
+
+    m_recovery = new DocumentRecovery(m_editor, m_schemas, mojeInstal::RecoveryFolder(), this);
+    m_recovery->setAllowEditing([format = m_format] { format->Pozwledytowa1Click(); });
+    connect(m_files, &DocumentFiles::documentSaved, m_recovery, &DocumentRecovery::documentSaved);
+    // The fields' values go with the copy. Given back, they are the values of
+    // the restored list's schema: its fields still showing their markers are
+    // filled, and a later composition of it fills the rest.
+    m_recovery->setFieldHooks(
+        [pane = m_fieldsPane] {
+            DocumentRecovery::FieldValues values;
+            const QVariantMap shown = pane->values();
+            for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+                values.insert(it.key(), it.value().toString());
+            return values;
+        },
+        [pane = m_fieldsPane, schemas = m_schemas](const DocumentRecovery::FieldValues &values) {
+            pane->documentComposed(schemas->listOrigin().key);
+            QVariantMap given;
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                given.insert(it.key(), it.value());
+            pane->setValues(given);
+        });
+}
+
+void TForm1::Sprawdzajpisowni1Click(bool checked)
+{
+    m_spelling->setEnabled(checked);
+    ProgramSettings::SetSpellingChecked(checked);
 }
 
 // The snippet commands change the composer's list and rebuild the document
@@ -187,6 +232,10 @@ TForm1::StartResult TForm1::FormCreate()
         if (!status)
             return endWithMessage(QStringLiteral("Nie znaleziono użytkownika"));
         UserStatus = *status;
+        // Recovery files are kept per database and user. The database's
+        // identity is read before the lists: its read is committed at once,
+        // theirs stay open until the close as any read's do.
+        m_recovery->Start(StartUp::RecoveryDatabaseName(), StartUp::ConnectionName(), UserId);
 
         const QScreen *screen = QGuiApplication::primaryScreen();
         setGeometry(Unit1::FitWindowToScreen(Unit1::DesignGeometry, screen->size()));
@@ -203,6 +252,9 @@ TForm1::StartResult TForm1::FormCreate()
         m_ruler->SetStartIndents();
         FontList::Fill(m_toolBar->fontList());
         openFieldValues();
+        // A document the last run could not save is offered once the window
+        // is up.
+        QTimer::singleShot(0, m_recovery, [recovery = m_recovery] { RunCommand([recovery] { recovery->Offer(); }); });
 
         m_channel->NotifyHost(QLatin1String(messTes::HostNotifyMessage), messTes::StateStarted);
     } catch (...) {
@@ -254,6 +306,12 @@ void TForm1::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    // The host's close keeps unsaved edits for the next start; the user's
+    // own close has answered the question or had nothing to lose.
+    if (m_hostClosing)
+        m_recovery->WriteNow();
+    else
+        m_recovery->Discard();
     m_schemas->ClearSnippetRanges();
     try {
         StartUp::CommitIfActive();
@@ -287,20 +345,33 @@ void TForm1::WndProc(const QString &registeredName, quint32, quint32 lparam)
             showNormal();
     } else if (registeredName == QLatin1String(messTes::HostCloseMessage)) {
         if (command == 0) {
-            m_hostClosing = true;
-            close();
-            m_hostClosing = false;
+            hostClose();
         } else {
             endAtOnce();
         }
     }
 }
 
+void TForm1::hostClose()
+{
+    m_hostClosing = true;
+    close();
+    m_hostClosing = false;
+}
+
 // The host may end the program without the close sequence: no commit here and
-// no closing message.
+// no closing message; unsaved edits are still kept for recovery.
 void TForm1::endAtOnce()
 {
+    if (!m_closed)
+        m_recovery->WriteNow();
     m_closed = true;
+    m_endApplication();
+}
+
+void TForm1::Terminate()
+{
+    hostClose();
     m_endApplication();
 }
 

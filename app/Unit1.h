@@ -15,6 +15,7 @@ class ContentSearchWindow;
 class DateCommands;
 class DocumentFiles;
 class FieldsPane;
+class DocumentRecovery;
 class FormatActions;
 class FormatToolBar;
 class QSplitter;
@@ -26,6 +27,8 @@ class SchemaGroups;
 class SnippetCommands;
 class SnippetGroups;
 class SnippetLibrary;
+class SpellingDecoration;
+class SpellingService;
 class TFormGrupySchem;
 class WheelToArrows;
 
@@ -73,9 +76,18 @@ public:
     // The search in the snippets' text; nullptr until it is first opened.
     ContentSearchWindow *contentSearch() const { return m_contentSearch; }
     FieldsPane *fieldsPane() const { return m_fieldsPane; }
+    SpellingDecoration *spelling() const { return m_spelling; }
+    DocumentRecovery *recovery() const { return m_recovery; }
     const Unit1::MainMenu &menu() const { return m_menu; }
     // The schema-group chooser made at program start (not owned).
     void setSchemaGroupChooser(TFormGrupySchem *chooser);
+
+public slots:
+    // SIGTERM: closes as the host's close does (the document is kept for
+    // recovery, nothing is asked), then ends the event loop, a dialog's too.
+    void Terminate();
+    // "Dokument" > "Sprawdzaj pisownię": on or off, and remembered.
+    void Sprawdzajpisowni1Click(bool checked);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -98,6 +110,7 @@ private:
     void wireFields();
     // The values file of this database, once connected.
     void openFieldValues();
+    void wireWritingAids();
     // Joins the menu item to its command through the command runner and
     // enables it; returns the item.
     template <class Receiver, class Slot>
@@ -110,6 +123,7 @@ private:
     StartResult endWithMessage(const QString &text);
     void FormClose();
     void endAtOnce();
+    void hostClose();
     void Application1OnRestore();
 
     Unit1::MainMenu m_menu;
@@ -131,6 +145,9 @@ private:
     SnippetGroups *m_snippetGroups = nullptr;
     ContentSearchWindow *m_contentSearch = nullptr;
     FieldsPane *m_fieldsPane = nullptr;
+    SpellingService *m_spellingService = nullptr;
+    SpellingDecoration *m_spelling = nullptr;
+    DocumentRecovery *m_recovery = nullptr;
     bool m_closed = false;
     bool m_hostClosing = false;
     bool m_shownOnce = false;

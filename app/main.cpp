@@ -4,6 +4,7 @@
 
 #include "app/PolishLocale.h"
 #include "app/ProgramStart.h"
+#include "app/TerminationSignal.h"
 #include "app/Unit1.h"
 #include "app/messTes.h"
 #include "schemas/UnitGrupySchem.h"
@@ -20,6 +21,9 @@ int main(int argc, char **argv)
 
     messTes::HostChannel channel(QDBusConnection::sessionBus());
     TForm1 form(QCoreApplication::arguments(), &channel);
+    // SIGTERM closes as the host's close does, so the program ends normally.
+    TerminationSignal termination;
+    QObject::connect(&termination, &TerminationSignal::terminationRequested, &form, &TForm1::Terminate);
     const TForm1::StartResult started = form.FormCreate();
     if (started == TForm1::StartResult::Ended) {
         ShutdownDatabase();

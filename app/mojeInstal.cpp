@@ -50,4 +50,8 @@ std::unique_ptr<QSettings> OpenProgramSettings()
                                        QLatin1String(ConnectionSettingsKeys::Organization), programTitle());
 }
 
+QString UserWordListFile() { return QDir(ProgramDataFolder()).filePath(QStringLiteral("slownik.txt")); }
+
+QString RecoveryFolder() { return QDir(ProgramDataFolder()).filePath(QStringLiteral("odzysk")); }
+
 } // namespace mojeInstal

@@ -38,4 +38,11 @@ std::unique_ptr<QSettings> OpenHostSettings();
 // from the host's: $XDG_CONFIG_HOME/Norvex/Folianto.conf. The caller owns it.
 std::unique_ptr<QSettings> OpenProgramSettings();
 
+// The user's own spelling words: "slownik.txt" in ProgramDataFolder().
+QString UserWordListFile();
+
+// Where documents with unsaved edits are kept against a crash or a host's
+// close: "odzysk" in ProgramDataFolder().
+QString RecoveryFolder();
+
 } // namespace mojeInstal

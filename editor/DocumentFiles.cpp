@@ -66,12 +66,14 @@ void DocumentFiles::Zapiszjako1Click()
     if (m_mayLeave && !m_mayLeave())
         return;
     const QString fileName = dialogs().saveFileName(m_owner);
-    withFile(fileName, [&] {
+    const bool saved = withFile(fileName, [&] {
         if (odt::IsOdtFileName(fileName))
             odt::WriteOdt(*m_editor->document(), fileName);
         else
             m_editor->saveToFile(fileName);
     });
+    if (saved)
+        emit documentSaved();
 }
 
 namespace {

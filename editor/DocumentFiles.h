@@ -50,6 +50,8 @@ public slots:
 signals:
     // A file has replaced the document.
     void documentLoaded();
+    // The document has been saved to a file ("Zapisz jako ...").
+    void documentSaved();
 
 private:
     DocumentFileDialogs &dialogs() const;

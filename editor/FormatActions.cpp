@@ -4,6 +4,7 @@
 #include "editor/FormatToolBar.h"
 #include "editor/RichEdit.h"
 #include "editor/Ruler.h"
+#include "editor/SpellingDecoration.h"
 #include "ui/CommandRunner.h"
 #include "ui/mojeDialog.h"
 
@@ -72,13 +73,29 @@ void FormatActions::Connect()
     connect(m_editor, &RichEdit::mousePressed, this, &FormatActions::SyncFormatControls);
 
     // The editor's own menu: the whole document out, the clipboard in.
-    auto *menu = new QMenu(m_editor);
-    menu->setObjectName(QStringLiteral("PopupMenuREdit"));
-    ConnectCommand(menu->addAction(QStringLiteral("Kopiuj")), &QAction::triggered, this, &FormatActions::Kopiuj2Click);
-    ConnectCommand(menu->addAction(QStringLiteral("Wklej")), &QAction::triggered, this, &FormatActions::Wklej2Click);
+    m_menu = new QMenu(m_editor);
+    m_menu->setObjectName(QStringLiteral("PopupMenuREdit"));
+    ConnectCommand(m_menu->addAction(QStringLiteral("Kopiuj")), &QAction::triggered, this, &FormatActions::Kopiuj2Click);
+    ConnectCommand(m_menu->addAction(QStringLiteral("Wklej")), &QAction::triggered, this, &FormatActions::Wklej2Click);
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_editor, &QWidget::customContextMenuRequested, menu,
-            [this, menu](const QPoint &pos) { menu->popup(m_editor->mapToGlobal(pos)); });
+    // A scroll area reports the point in its viewport's coordinates.
+    connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        contextMenuAt(pos)->popup(m_editor->viewport()->mapToGlobal(pos));
+    });
+}
+
+QMenu *FormatActions::contextMenuAt(const QPoint &viewportPos)
+{
+    delete m_spellingItems;
+    m_spellingItems = nullptr;
+    if (!m_spelling)
+        return m_menu;
+    const SpellingDecoration::Word word = m_spelling->markedWordAt(viewportPos);
+    if (word.isValid()) {
+        m_spellingItems = new QObject(m_menu);
+        m_spelling->addMenuItems(m_menu, m_menu->actions().value(0), word, m_spellingItems);
+    }
+    return m_menu;
 }
 
 void FormatActions::Cofnij1Click()

@@ -10,8 +10,10 @@
 
 class FormatToolBar;
 class QAction;
+class QMenu;
 class RichEdit;
 class Ruler;
+class SpellingDecoration;
 
 class FormatActions : public QObject {
     Q_OBJECT
@@ -22,6 +24,12 @@ public:
     void Connect();
     // The ruler whose markers follow the caret with the toolbar (not owned).
     void setRuler(Ruler *ruler) { m_ruler = ruler; }
+    // The spelling check whose suggestions head the editor's menu over a
+    // marked word (not owned).
+    void setSpelling(SpellingDecoration *spelling) { m_spelling = spelling; }
+    // The editor's own menu ("Kopiuj", "Wklej"), as shown at a point of the
+    // editor's viewport: over a marked word the spelling items come first.
+    QMenu *contextMenuAt(const QPoint &viewportPos);
 
     // The format "Kopiuj format" fills and "Wklej format" applies. Before the
     // first copy it is the main window's small font: 8 points, 11 pixels.
@@ -63,5 +71,8 @@ private:
     FormatToolBar *m_toolBar;
     RichEdit *m_editor;
     Ruler *m_ruler = nullptr;
+    SpellingDecoration *m_spelling = nullptr;
+    QMenu *m_menu = nullptr;
+    QObject *m_spellingItems = nullptr; // owns the spelling items of the last menu
     richtext::CharAttributes m_holder = StartFormat();
 };

@@ -6,18 +6,21 @@
 #include "editor/rtf/RtfWriter.h"
 #include "editor/rtf/TabLeaderPainter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 
 #include <memory>
 #include <optional>
@@ -283,6 +286,7 @@ void RichEdit::replaceContent(const std::function<void(QTextCursor &)> &insert)
     if (ours)
         delete current;
     setTextCursor(QTextCursor(document()));
+    emit documentReplaced();
 }
 
 void RichEdit::appendRtf(const QByteArray &data)
@@ -345,6 +349,101 @@ void RichEdit::saveToFile(const QString &fileName) const
     const QByteArray data = toRtf();
     if (file.write(data) != data.size() || !file.commit())
         throw RichEditError::cannotWrite(fileName, file.errorString()); // an old file stays as it was
+}
+
+namespace {
+
+// Each block's lines as (start, end) positions, by block number.
+QMap<int, QList<std::pair<int, int>>> linesByBlock(const QList<RichEdit::WavyUnderline> &lines)
+{
+    QMap<int, QList<std::pair<int, int>>> byBlock;
+    for (const RichEdit::WavyUnderline &line : lines)
+        byBlock[line.range.block().blockNumber()].append({line.range.selectionStart(), line.range.selectionEnd()});
+    return byBlock;
+}
+
+} // namespace
+
+// Only the blocks whose lines changed are drawn again.
+void RichEdit::setWavyUnderlines(const QString &kind, const QList<WavyUnderline> &lines)
+{
+    const auto before = linesByBlock(m_underlines.value(kind));
+    const auto after = linesByBlock(lines);
+    if (lines.isEmpty())
+        m_underlines.remove(kind);
+    else
+        m_underlines.insert(kind, lines);
+    QRegion changed;
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    auto addBlock = [&](int number) {
+        const QTextBlock block = document()->findBlockByNumber(number);
+        if (block.isValid())
+            changed += layout->blockBoundingRect(block).toAlignedRect().adjusted(0, 0, 0, 4).translated(-scroll);
+    };
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (after.value(it.key()) != it.value())
+            addBlock(it.key());
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (!before.contains(it.key()))
+            addBlock(it.key());
+    viewport()->update(changed & viewport()->rect());
+}
+
+namespace {
+
+// A wave like the one word processors draw under a misspelt word: two
+// pixels high, four long, whatever the zoom.
+void drawWave(QPainter &painter, qreal left, qreal right, qreal y, const QColor &color)
+{
+    constexpr qreal Half = 2.0;
+    constexpr qreal Height = 1.0;
+    QPainterPath wave(QPointF(left, y));
+    qreal x = left;
+    for (int up = 0; x < right; up ^= 1) {
+        const qreal next = qMin(x + Half, right);
+        wave.quadTo(QPointF((x + next) / 2, y + (up ? -Height : Height) * 2), QPointF(next, y));
+        x = next;
+    }
+    painter.setPen(QPen(color, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(wave);
+}
+
+} // namespace
+
+// The lines' positions come from the blocks' layouts: the block's rectangle
+// places its layout (frames and table cells included), its lines are placed
+// relative to that. Only the blocks on screen have lines, so all are looked
+// at (table cells are not in the order of their rectangles).
+void RichEdit::paintWavyUnderlines(QPainter &painter, const QRectF &clip) const
+{
+    const QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const QList<WavyUnderline> &lines : m_underlines) {
+        for (const WavyUnderline &underline : lines) {
+            const QTextBlock block = underline.range.block();
+            const QTextLayout *text = block.layout();
+            const QRectF rect = layout->blockBoundingRect(block);
+            if (!text || !rect.intersects(clip))
+                continue;
+            const int start = underline.range.selectionStart() - block.position();
+            const int end = underline.range.selectionEnd() - block.position();
+            for (int i = 0; i < text->lineCount(); ++i) {
+                const QTextLine line = text->lineAt(i);
+                const int from = qMax(start, line.textStart());
+                const int to = qMin(end, line.textStart() + line.textLength());
+                if (from >= to)
+                    continue;
+                const qreal x1 = line.cursorToX(from);
+                const qreal x2 = line.cursorToX(to);
+                const qreal y = rect.top() + line.y() + line.ascent() + qMax<qreal>(2, line.descent() / 2);
+                drawWave(painter, rect.left() + qMin(x1, x2), rect.left() + qMax(x1, x2), y, underline.color);
+            }
+        }
+    }
+    painter.restore();
 }
 
 // ---- clipboard ----
@@ -433,4 +532,5 @@ void RichEdit::paintEvent(QPaintEvent *event)
     const rtf::LeaderColors colors{palette().color(QPalette::Text), palette().color(QPalette::HighlightedText),
                                    selection.selectionStart(), selection.selectionEnd()};
     rtf::paintTabLeaders(painter, *document(), QRectF(event->rect()).translated(-offset), colors);
+    paintWavyUnderlines(painter, QRectF(event->rect()).translated(-offset));
 }

@@ -7,7 +7,9 @@
 #include "editor/RichTextOps.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <functional>
@@ -16,6 +18,7 @@
 class QKeyEvent;
 class QMimeData;
 class QMouseEvent;
+class QPainter;
 
 // A load or save that failed; text() is what the user is shown.
 class RichEditError : public std::runtime_error {
@@ -142,10 +145,23 @@ public:
     // MIME types offered on copy, first the one read first on paste.
     static QStringList rtfMimeTypes();
 
+    // A wavy line under a stretch of text (a misspelt word), drawn by this
+    // view over the text: the document never holds it, so it is not in the
+    // RTF, the clipboard or a printed copy. The range follows the text as it
+    // is edited. Each kind of line is set on its own, in document order;
+    // all are drawn.
+    struct WavyUnderline {
+        QTextCursor range;
+        QColor color;
+    };
+    void setWavyUnderlines(const QString &kind, const QList<WavyUnderline> &lines);
+
 signals:
     void keyReleased(QKeyEvent *event);
     void mousePressed(QMouseEvent *event);
     void mouseReleased(QMouseEvent *event);
+    // A loaded file or RTF text now stands in a new document().
+    void documentReplaced();
 
 protected:
     QMimeData *createMimeDataFromSelection() const override;
@@ -163,4 +179,8 @@ private:
     // throws, the editor's content stays as it was.
     void replaceContent(const std::function<void(QTextCursor &)> &insert);
     static void insertBytes(const QByteArray &data, QTextCursor &cursor);
+
+    void paintWavyUnderlines(QPainter &painter, const QRectF &clip) const;
+
+    QMap<QString, QList<WavyUnderline>> m_underlines;
 };

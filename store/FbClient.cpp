@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -31,14 +32,33 @@ void prepareLockFolder()
     ::setenv("FIREBIRD_LOCK", QFile::encodeName(folder).constData(), 0);
 }
 
+namespace {
+
+std::atomic<bool> programHandlesSignals{false};
+
+// The client library catches SIGTERM and SIGINT itself and cuts every
+// connection before the program's own handler has run its close sequence,
+// which then fails to commit. While the program handles them, it declines.
+int confirmShutdown(const int reason, const int, void *)
+{
+    return reason == fb_shutrsn_signal && programHandlesSignals.load() ? 1 : 0;
+}
+
+} // namespace
+
 Firebird::IMaster *master()
 {
     static Firebird::IMaster *const m = [] {
         prepareLockFolder();
-        return Firebird::fb_get_master_interface();
+        Firebird::IMaster *loaded = Firebird::fb_get_master_interface();
+        ISC_STATUS_ARRAY status = {};
+        fb_shutdown_callback(status, confirmShutdown, fb_shut_confirmation, nullptr);
+        return loaded;
     }();
     return m;
 }
+
+void setProgramHandlesSignals(bool handles) { programHandlesSignals.store(handles); }
 
 Firebird::IUtil *util()
 {

@@ -25,6 +25,11 @@ Firebird::IProvider *provider();
 // is first loaded; master() calls it.
 void prepareLockFolder();
 
+// While true, a SIGTERM or SIGINT leaves the connections to the program,
+// which closes them in its own close sequence; otherwise the client library
+// cuts them when the signal comes.
+void setProgramHandlesSignals(bool handles);
+
 // Turns a failed status into the error the rest of the program sees: the
 // client's own formatted text and its first error code.
 StoreError toStoreError(const Firebird::IStatus *status);

@@ -186,6 +186,8 @@ void ShutdownDatabase()
     fb::provider()->shutdown(&status, 3000, fb_shutrsn_app_stopped);
 }
 
+void LeaveTerminationToProgram(bool leave) { fb::setProgramHandlesSignals(leave); }
+
 // ---- transaction ----
 
 bool IsTransactionActive() { return Session::instance().isTransactionActive(); }

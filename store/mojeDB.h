@@ -73,6 +73,10 @@ QString ResolveServerAddress(const QString &name);
 // orderly end; ShutdownDatabase also stops the database client.
 void CloseDatabase();
 void ShutdownDatabase();
+// The program has a SIGTERM handler that runs its close sequence: the
+// database client must then not cut the connection on its own when the
+// signal comes (it would, and the close's commit would fail).
+void LeaveTerminationToProgram(bool leave);
 
 // ---- queries ----
 

@@ -10,6 +10,8 @@
 #include "app/mojeInstal.h"
 #include "editor/DocumentFiles.h"
 #include "editor/FileDialogs.h"
+#include "editor/FormatActions.h"
+#include "editor/SpellingDecoration.h"
 #include "editor/FormatToolBar.h"
 #include "editor/RichEdit.h"
 #include "editor/Ruler.h"
@@ -58,6 +60,7 @@ private slots:
     void documentCommandsInBothEditorStates();
     void rulerFollowsTheCaret();
     void qtTextsInPolish();
+    void spellingSwitchIsRemembered();
 
 private:
     QAction *item(const char *name) { return Unit1::MenuItem(*m_form, QLatin1String(name)); }
@@ -177,6 +180,37 @@ void TestEditorWiring::qtTextsInPolish()
     auto *buttons = save->findChild<QDialogButtonBox *>();
     QVERIFY(buttons);
     QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Anuluj"));
+}
+
+// "Sprawdzaj pisownię" starts checked, switches the check, and the next
+// window starts as the user left it.
+void TestEditorWiring::spellingSwitchIsRemembered()
+{
+    QAction *check = item("Sprawdzajpisowni1");
+    QVERIFY(check->isCheckable());
+    QVERIFY(check->isEnabled());
+    QVERIFY(check->isChecked());
+    QVERIFY(m_form->spelling()->isEnabled());
+    QVERIFY(!m_form->spelling()->isActive()); // the document is read-only at start
+    m_form->formatActions()->Pozwledytowa1Click();
+    QVERIFY(m_form->spelling()->isActive());
+
+    check->trigger();
+    QVERIFY(!check->isChecked());
+    QVERIFY(!m_form->spelling()->isEnabled());
+    QVERIFY(!m_form->spelling()->isActive());
+
+    m_window.reset();
+    m_window = std::make_unique<StartedWindow>(m_db->path(), QStringLiteral("devov"));
+    m_form = m_window->form.get();
+    QVERIFY(!item("Sprawdzajpisowni1")->isChecked());
+    QVERIFY(!m_form->spelling()->isEnabled());
+    item("Sprawdzajpisowni1")->trigger();
+    QVERIFY(m_form->spelling()->isEnabled());
+    m_window.reset();
+    m_window = std::make_unique<StartedWindow>(m_db->path(), QStringLiteral("devov"));
+    m_form = m_window->form.get();
+    QVERIFY(item("Sprawdzajpisowni1")->isChecked());
 }
 
 int main(int argc, char **argv)

@@ -128,6 +128,7 @@ void TestMainWindow::menuBar()
         "  -",
         "  Wstawpole1 Wstaw pole ...",
         "  Poladokumentu1 Pola dokumentu (o)",
+        "  Sprawdzajpisowni1 Sprawdzaj pisownię (o)",
         "Info1 Info >",
         "  Uprawnienia1 Uprawnienia",
         "  Pomoc1 Pomoc",
