@@ -74,7 +74,7 @@ int freeLoopbackPort()
     return port;
 }
 
-bool portAccepts(int port)
+bool portAccepts(const QString &address, int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
@@ -82,7 +82,7 @@ bool portAccepts(int port)
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(quint16(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::inet_pton(AF_INET, address.toLatin1().constData(), &addr.sin_addr);
     const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
     ::close(fd);
     return ok;
@@ -105,7 +105,22 @@ PrivateServer::~PrivateServer() { stop(); }
 
 QString PrivateServer::connectionString(const QString &databasePath) const
 {
-    return QStringLiteral("localhost/%1:%2").arg(m_port).arg(databasePath);
+    const QString host = m_address == QLatin1String("127.0.0.1") ? QStringLiteral("localhost") : m_address;
+    return QStringLiteral("%1/%2:%3").arg(host).arg(m_port).arg(databasePath);
+}
+
+void PrivateServer::setNetwork(const QString &address, const QStringList &launcher)
+{
+    m_address = address;
+    m_launcher = launcher;
+}
+
+void PrivateServer::kill()
+{
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return;
+    m_process->kill(); // SIGKILL, by the process id QProcess holds
+    m_process->waitForFinished(10000);
 }
 
 bool PrivateServer::runIsql(const QString &script)
@@ -154,10 +169,10 @@ bool PrivateServer::setUp()
     QFile conf(dir + QStringLiteral("/firebird.conf"));
     if (!conf.open(QIODevice::WriteOnly))
         return false;
-    conf.write(QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\n"
+    conf.write(QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = %3\n"
                               "SecurityDatabase = %2/security3.fdb\nIpcName = folianto_test_%1\n")
                    .arg(m_port)
-                   .arg(dir)
+                   .arg(dir, m_address)
                    .toUtf8());
     conf.close();
     const QString security = dir + QStringLiteral("/security3.fdb");
@@ -183,14 +198,17 @@ bool PrivateServer::start()
     // Into a file: a pipe left open would keep the test runner waiting.
     m_process->setStandardOutputFile(m_dir.filePath(QStringLiteral("server.log")), QIODevice::Append);
     m_process->setStandardErrorFile(m_dir.filePath(QStringLiteral("server.log")), QIODevice::Append);
-    m_process->start(QStringLiteral("/usr/sbin/firebird"), {});
+    if (m_launcher.isEmpty())
+        m_process->start(QStringLiteral("/usr/sbin/firebird"), {});
+    else
+        m_process->start(m_launcher.first(), m_launcher.mid(1) + QStringList{QStringLiteral("/usr/sbin/firebird")});
     if (!m_process->waitForStarted(10000)) {
         m_error = QStringLiteral("cannot start /usr/sbin/firebird");
         return false;
     }
     const QDeadlineTimer deadline(15000);
     while (!deadline.hasExpired()) {
-        if (portAccepts(m_port))
+        if (portAccepts(m_address, m_port))
             return true;
         if (m_process->state() != QProcess::Running)
             break;

@@ -59,6 +59,12 @@ public:
     bool start();
     // SIGTERM, then SIGKILL after 10 s; a suspended server is resumed first.
     void stop();
+    // SIGKILL at once, as a crash: nothing is flushed or closed.
+    void kill();
+    // Before the first start: listen on this IPv4 address instead of
+    // 127.0.0.1, and start the server through a launcher (for example
+    // {"ip", "netns", "exec", name} to run it in a network namespace).
+    void setNetwork(const QString &address, const QStringList &launcher);
     // SIGSTOP and SIGCONT by the server's process id: a server that accepts
     // connections in the kernel but never answers.
     bool suspend();
@@ -68,8 +74,10 @@ public:
     int port() const { return m_port; }
     QString error() const { return m_error; }
     QString folder() const { return m_dir.path(); }
-    // "localhost/<port>:<path>"
+    // "localhost/<port>:<path>" (the address set by setNetwork in place of
+    // localhost)
     QString connectionString(const QString &databasePath) const;
+    QString address() const { return m_address; }
 
 private:
     bool setUp();
@@ -78,6 +86,8 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;
+    QString m_address = QStringLiteral("127.0.0.1");
+    QStringList m_launcher;
     bool m_ready = false;
     QString m_error;
 };
