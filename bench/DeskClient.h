@@ -80,6 +80,7 @@ private:
             return;
         m_dialogs.clear();
         m_thinking = 0;
+        const quint64 serial = ConnectionSerial();
         QString outcome;
         QElapsedTimer clock;
         clock.start();
@@ -99,7 +100,10 @@ private:
         }
         const qint64 ms = clock.elapsed() - m_thinking;
         RollbackIfActive();
-        m_results.write(QStringLiteral("%1\t%2\t%3\n").arg(kind).arg(ms).arg(outcome).toUtf8());
+        // Connected again (before a unit of work or a read, after the server
+        // went away): the program's reconnect rule at work.
+        const int reconnected = ConnectionSerial() != serial ? 1 : 0;
+        m_results.write(QStringLiteral("%1\t%2\t%3\t%4\n").arg(kind).arg(ms).arg(outcome).arg(reconnected).toUtf8());
         m_results.flush();
     }
 

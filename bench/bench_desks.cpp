@@ -185,8 +185,9 @@ void printFigures(const QStringList &resultFiles)
 {
     QMap<QString, Latencies> byKind;
     QMap<QString, int> errors;
-    int questions = 0;
+    int questions = 0, reconnections = 0, desksReconnected = 0;
     for (const QString &path : resultFiles) {
+        int reconnectedHere = 0;
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             continue;
@@ -194,6 +195,7 @@ void printFigures(const QStringList &resultFiles)
             const QStringList parts = QString::fromUtf8(raw).split(u'\t');
             if (parts.size() < 3)
                 continue;
+            reconnectedHere += parts.value(3).toInt();
             Latencies &l = byKind[parts[0]];
             l.ms.push_back(parts[1].toLongLong());
             if (parts[2] == QLatin1String("ok"))
@@ -203,6 +205,8 @@ void printFigures(const QStringList &resultFiles)
             else
                 ++errors[parts[0] + QStringLiteral(", ") + parts[2]];
         }
+        reconnections += reconnectedHere;
+        desksReconnected += reconnectedHere > 0 ? 1 : 0;
     }
     int total = 0;
     for (auto it = byKind.begin(); it != byKind.end(); ++it) {
@@ -216,6 +220,8 @@ void printFigures(const QStringList &resultFiles)
     }
     std::printf("operations: %d; saves answered \"changed by someone else\" (a question to the user): %d\n", total,
                 questions);
+    std::printf("connected again: %d times, on %d of %d desks\n", reconnections, desksReconnected,
+                int(resultFiles.size()));
     if (errors.isEmpty())
         std::printf("errors: none\n");
     for (auto it = errors.cbegin(); it != errors.cend(); ++it)
