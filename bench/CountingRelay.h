@@ -5,6 +5,11 @@
 // sends after the server last spoke (or first), then waits for an answer.
 // Bytes sent in several segments in one turn count once, so the figure is
 // what a link's latency multiplies, whatever the packet sizes.
+//
+// It can also be the slow link itself: setRoundTrip delays what passes each
+// way by half the round-trip time, in order, for kernels without netem. The
+// delay is then per turn as on a real link; the TCP handshake and the
+// window's pacing of large transfers are not slowed.
 
 #include <QtGlobal>
 
@@ -15,7 +20,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +69,9 @@ public:
         ::close(m_listen);
     }
 
+    // Delays everything passed on by half of this each way; 0 passes at once.
+    void setRoundTrip(double milliseconds) { m_oneWayMicroseconds = qint64(milliseconds * 500.0); }
+
     int port() const { return m_localPort; }
     qint64 roundTrips() const { return m_turns; }
     qint64 connections() const { return m_connections; }
@@ -68,10 +79,17 @@ public:
     qint64 bytesToClient() const { return m_down; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    struct Chunk {
+        Clock::time_point due;
+        std::string bytes;
+    };
     struct Pair {
         int client = -1;
         int server = -1;
         bool serverSpokeLast = true; // so the client's first bytes open a turn
+        bool clientEnded = false, serverEnded = false, broken = false;
+        std::deque<Chunk> toServer, toClient;
     };
 
     int connectToServer() const
@@ -91,21 +109,64 @@ private:
         return -1;
     }
 
-    // Moves what is waiting on from to to; false when the connection ended.
-    bool pass(int from, int to, std::atomic<qint64> &bytes)
+    // Takes what is waiting on from into the queue, due after the one-way
+    // delay; false when that side ended.
+    bool take(int from, std::deque<Chunk> &queue, std::atomic<qint64> &bytes)
     {
         char buffer[65536];
         const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
         if (n <= 0)
             return false;
-        for (ssize_t sent = 0; sent < n;) {
-            const ssize_t k = ::send(to, buffer + sent, size_t(n - sent), MSG_NOSIGNAL);
-            if (k <= 0)
-                return false;
-            sent += k;
-        }
+        const auto oneWay = std::chrono::microseconds(m_oneWayMicroseconds.load());
+        queue.push_back({Clock::now() + oneWay, std::string(buffer, size_t(n))});
         bytes += n;
         return true;
+    }
+
+    // Sends what is due; false when the other side is gone.
+    static bool flush(std::deque<Chunk> &queue, int to, Clock::time_point now)
+    {
+        while (!queue.empty() && queue.front().due <= now) {
+            const std::string &b = queue.front().bytes;
+            for (size_t sent = 0; sent < b.size();) {
+                const ssize_t k = ::send(to, b.data() + sent, b.size() - sent, MSG_NOSIGNAL);
+                if (k <= 0)
+                    return false;
+                sent += size_t(k);
+            }
+            queue.pop_front();
+        }
+        return true;
+    }
+
+    // How long poll may sleep: until the next chunk falls due, 100 ms at most.
+    timespec sleepTime(Clock::time_point now) const
+    {
+        auto wait = std::chrono::nanoseconds(std::chrono::milliseconds(100));
+        for (const Pair &p : m_pairs)
+            for (const std::deque<Chunk> *q : {&p.toServer, &p.toClient})
+                if (!q->empty())
+                    wait = std::min(wait, std::max(std::chrono::nanoseconds(0),
+                                                   std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                       q->front().due - now)));
+        return {time_t(wait.count() / 1000000000), long(wait.count() % 1000000000)};
+    }
+
+    void serve(Pair &p, short fromClient, short fromServer)
+    {
+        if (!p.clientEnded && (fromClient & (POLLIN | POLLHUP | POLLERR))) {
+            if (p.serverSpokeLast)
+                ++m_turns;
+            p.serverSpokeLast = false;
+            p.clientEnded = !take(p.client, p.toServer, m_up);
+        }
+        if (!p.serverEnded && (fromServer & (POLLIN | POLLHUP | POLLERR))) {
+            p.serverSpokeLast = true;
+            p.serverEnded = !take(p.server, p.toClient, m_down);
+        }
+        const Clock::time_point now = Clock::now();
+        if (!flush(p.toServer, p.server, now) || !flush(p.toClient, p.client, now))
+            p.broken = true;
     }
 
     void loop()
@@ -113,27 +174,19 @@ private:
         while (m_running) {
             std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
             for (const Pair &p : m_pairs) {
-                fds.push_back({p.client, POLLIN, 0});
-                fds.push_back({p.server, POLLIN, 0});
+                // An ended side is left out: it would wake poll for ever.
+                fds.push_back({p.clientEnded ? -1 : p.client, POLLIN, 0});
+                fds.push_back({p.serverEnded ? -1 : p.server, POLLIN, 0});
             }
-            if (::poll(fds.data(), nfds_t(fds.size()), 100) <= 0)
+            const timespec sleep = sleepTime(Clock::now());
+            if (::ppoll(fds.data(), nfds_t(fds.size()), &sleep, nullptr) < 0)
                 continue;
             std::vector<size_t> closed;
             for (size_t i = 0; i < m_pairs.size(); ++i) {
                 Pair &p = m_pairs[i];
-                const short fromClient = fds[1 + 2 * i].revents, fromServer = fds[2 + 2 * i].revents;
-                bool open = true;
-                if (fromClient & (POLLIN | POLLHUP | POLLERR)) {
-                    if (p.serverSpokeLast)
-                        ++m_turns;
-                    p.serverSpokeLast = false;
-                    open = pass(p.client, p.server, m_up);
-                }
-                if (open && (fromServer & (POLLIN | POLLHUP | POLLERR))) {
-                    p.serverSpokeLast = true;
-                    open = pass(p.server, p.client, m_down);
-                }
-                if (!open)
+                serve(p, fds[1 + 2 * i].revents, fds[2 + 2 * i].revents);
+                const bool drained = p.toServer.empty() && p.toClient.empty();
+                if (p.broken || ((p.clientEnded || p.serverEnded) && drained))
                     closed.push_back(i);
             }
             for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
@@ -153,7 +206,10 @@ private:
                     continue;
                 }
                 ++m_connections;
-                m_pairs.push_back({client, server});
+                Pair pair;
+                pair.client = client;
+                pair.server = server;
+                m_pairs.push_back(std::move(pair));
             }
         }
     }
@@ -165,5 +221,6 @@ private:
     std::atomic<bool> m_running{false};
     std::thread m_thread;
     std::vector<Pair> m_pairs;
+    std::atomic<qint64> m_oneWayMicroseconds{0};
     std::atomic<qint64> m_turns{0}, m_connections{0}, m_up{0}, m_down{0};
 };

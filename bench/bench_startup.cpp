@@ -8,13 +8,30 @@
 //  - choosing a schema of 200 snippets: the list read and the document
 //    composed and laid out.
 // The target is under a second for the start and for the choice.
+//
+// bench_startup --rtt-ms N measures the choice over a slow link instead: the
+// private server in a network namespace of its own behind a link with N ms
+// of round-trip time (bench/SlowLink.h; needs root), reached through a
+// relay that counts the round trips (bench/CountingRelay.h). Where netem
+// cannot be had (not root, or a kernel without it) it says why and lets the
+// relay delay each way instead; --netem-only stops there. It prints the
+// choice with an empty content cache, with the cache filled by that choice
+// (a later start of the program), with the cache turned off, and with the
+// reads one statement per key as the program made them before.
 
 #include "app/LaunchCheck.h"
 #include "app/Unit1.h"
 #include "app/messTes.h"
+#include "bench/CountingRelay.h"
 #include "bench/SampleLibrary.h"
+#include "bench/SlowLink.h"
+#include "editor/RichEdit.h"
+#include "schemas/Composition.h"
 #include "schemas/SchemaQueries.h"
 #include "store/Blob.h"
+#include "store/ContentCache.h"
+#include "store/SnippetRows.h"
+#include "store/StoreLimits.h"
 #include "store/ConnectionSettings.h"
 #include "store/Tables.h"
 #include "store/TextUtils.h"
@@ -215,6 +232,148 @@ void measure(const char *where, const QString &database)
     CloseDatabase();
 }
 
+// Chooses the big schema in a window started as the host starts it, on the
+// database of the host setting; returns the seconds it took (-1 when the
+// window or the schema is missing) and counts the relay's round trips.
+double chooseBigSchema(const CountingRelay &relay, qint64 &roundTrips)
+{
+    ScriptedResponder dialogs;
+    ScopedDialogResponder useDialogs(&dialogs);
+    messTes::HostChannel channel(QDBusConnection::sessionBus());
+    TForm1 form({QStringLiteral("folianto"), LaunchCheck::LaunchToken(), QStringLiteral("devov")}, &channel);
+    if (form.FormCreate() != TForm1::StartResult::Running) {
+        std::printf("start-up did not complete: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
+        return -1;
+    }
+    form.show();
+    waitUntilExposed(form);
+    auto *selector = form.findChild<TNVXComboBox *>(QStringLiteral("CBSchem"));
+    int index = -1;
+    for (int i = 0; selector && i < selector->count(); ++i)
+        if (selector->itemText(i) == BigSchemaTitle)
+            index = i;
+    if (index < 0)
+        return -1;
+    const qint64 before = relay.roundTrips();
+    QElapsedTimer clock;
+    clock.start();
+    selector->setCurrentIndex(index);
+    emit selector->selected(index);
+    QCoreApplication::processEvents();
+    const double took = seconds(clock.elapsed());
+    roundTrips = relay.roundTrips() - before;
+    form.close();
+    CloseDatabase();
+    return took;
+}
+
+// The same choice read as the program read it before: the list's titles and
+// then each snippet's text, one statement per key.
+double choosePerKey(const QString &database, const CountingRelay &relay, qint64 &roundTrips)
+{
+    if (!ConnectDatabase(database, DatabaseParameterText()))
+        return -1;
+    QString key;
+    for (const KeyedEntry &e : AllSchemaEntries())
+        if (e.title == BigSchemaTitle)
+            key = e.key;
+    CommitIfActive();
+    const qint64 before = relay.roundTrips();
+    QElapsedTimer clock;
+    clock.start();
+    const SchemaRow row = ReadSchemaRow(key);
+    QStringList keys;
+    for (const QString &line : SplitSchemaContent(row.content))
+        if (SnippetTitleForMessage(line) != line) // one statement per key, as the titles were read
+            keys << line;
+    CommitIfActive();
+    RichEdit scratch;
+    PerKeySnippetSource perKey;
+    ComposeSnippets(scratch, keys, perKey);
+    CommitIfActive();
+    const double took = seconds(clock.elapsed());
+    roundTrips = relay.roundTrips() - before;
+    CloseDatabase();
+    return took;
+}
+
+int slowLinkMain(double roundTripMs, bool netemOnly)
+{
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        std::printf("bench_startup --rtt-ms: needs a session bus (run under dbus-run-session)\n");
+        return 2;
+    }
+    // The link is made before the server so that the server goes first.
+    SlowLink link;
+    QString why = SlowLink::unavailable();
+    const bool netem = why.isEmpty() && link.setUp();
+    if (why.isEmpty() && !netem)
+        why = link.error();
+    PrivateServer server;
+    if (netem) {
+        server.setNetwork(link.farAddress(), {QStringLiteral("ip"), QStringLiteral("netns"), QStringLiteral("exec"),
+                                              link.namespaceName()});
+    } else {
+        std::printf("slow link: netem cannot be used here: %s\n", qPrintable(why));
+        if (netemOnly)
+            return 2;
+        std::printf("slow link: the relay delays what it passes by %.1f ms each way instead (user space)\n",
+                    roundTripMs / 2);
+    }
+    if (!server.start()) {
+        std::printf("no private server: %s\n", qPrintable(server.error()));
+        return 1;
+    }
+    CountingRelay relay(server.address().toStdString(), server.port());
+    if (!relay.start())
+        return 1;
+    QTemporaryDir data, cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const QString path = data.filePath(QStringLiteral("biblioteka.fdb"));
+    QElapsedTimer clock;
+    clock.start();
+    CreateDatabaseFile(server.connectionString(path), TestUser, TestPassword);
+    if (!fillLibrary(server.connectionString(path))) {
+        std::fprintf(stderr, "cannot fill the library\n");
+        return 1;
+    }
+    std::printf("library of %d snippets and %d schemas made over the server in %.1f s\n", SnippetCount, SchemaCount,
+                seconds(clock.elapsed()));
+    if (netem && !link.setRoundTrip(roundTripMs)) {
+        std::printf("slow link: %s\n", qPrintable(link.error()));
+        return 1;
+    }
+    if (!netem)
+        relay.setRoundTrip(roundTripMs);
+    const QString database = QStringLiteral("127.0.0.1/%1:%2").arg(relay.port()).arg(path);
+    OpenHostSettings()->setValue(QLatin1String(ConnectionSettingsKeys::ServerName), database);
+    std::printf("server behind a link of %.0f ms round-trip time, through a counting relay\n", roundTripMs);
+
+    SetStoreLimits(ReadStoreLimits());
+    qint64 trips = 0;
+    double took = chooseBigSchema(relay, trips);
+    std::printf("choosing the %d-snippet schema, cold cache: %.3f s (%lld round trips)\n", BigSchemaSize, took,
+                static_cast<long long>(trips));
+    CloseSharedContentCache(); // as a later start of the program finds it
+    took = chooseBigSchema(relay, trips);
+    std::printf("choosing the %d-snippet schema, warm cache: %.3f s (%lld round trips)\n", BigSchemaSize, took,
+                static_cast<long long>(trips));
+
+    StoreLimits off = CurrentStoreLimits();
+    off.contentCacheBytes = 0;
+    SetStoreLimits(off);
+    CloseSharedContentCache();
+    took = chooseBigSchema(relay, trips);
+    std::printf("choosing the %d-snippet schema, cache off (contentCacheMB 0): %.3f s (%lld round trips)\n",
+                BigSchemaSize, took, static_cast<long long>(trips));
+    took = choosePerKey(database, relay, trips);
+    std::printf("the same list and texts read one statement per key, as before: %.3f s (%lld round trips)\n", took,
+                static_cast<long long>(trips));
+    relay.stop();
+    server.stop();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -225,9 +384,19 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    double roundTripMs = -1;
+    bool netemOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--rtt-ms" && i + 1 < argc)
+            roundTripMs = QByteArray(argv[i + 1]).toDouble();
+        if (QByteArray(argv[i]) == "--netem-only")
+            netemOnly = true;
+    }
     // The private server knows the fixtures' password, not the host's.
     OpenHostSettings()->setValue(QLatin1String(ConnectionSettingsKeys::DatabasePassword),
                                  QString::fromLatin1(TestPassword));
+    if (roundTripMs >= 0)
+        return slowLinkMain(roundTripMs, netemOnly);
     QTemporaryDir data;
 
     QElapsedTimer clock;

@@ -23,9 +23,9 @@ void CompositionProgress::operator()(int done, int total)
         m_bar->show();
     }
     m_bar->setRange(0, total);
+    // setValue draws the bar at once when its text changes: the event loop
+    // waits until the composition is done.
     m_bar->setValue(done);
-    // Drawn now: the event loop waits until the composition is done.
-    m_bar->repaint();
     m_lastPaint = now;
     ++m_paints;
 }

@@ -111,7 +111,23 @@ PrivateServer::~PrivateServer() { stop(); }
 
 QString PrivateServer::connectionString(const QString &databasePath) const
 {
-    return QStringLiteral("localhost/%1:%2").arg(m_port).arg(databasePath);
+    const bool loopback = m_bindAddress == QLatin1String("127.0.0.1") || m_bindAddress == QLatin1String("::1");
+    const QString host = loopback ? QStringLiteral("localhost") : m_bindAddress;
+    return QStringLiteral("%1/%2:%3").arg(host).arg(m_port).arg(databasePath);
+}
+
+void PrivateServer::setNetwork(const QString &address, const QStringList &launcher)
+{
+    m_bindAddress = address;
+    m_launcher = launcher;
+}
+
+void PrivateServer::kill()
+{
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return;
+    m_process->kill(); // SIGKILL, by the process id QProcess holds
+    m_process->waitForFinished(10000);
 }
 
 bool PrivateServer::runIsql(const QString &script)
@@ -185,7 +201,10 @@ bool PrivateServer::start()
     // Into a file: a pipe left open would keep the test runner waiting.
     m_process->setStandardOutputFile(m_dir.filePath(QStringLiteral("server.log")), QIODevice::Append);
     m_process->setStandardErrorFile(m_dir.filePath(QStringLiteral("server.log")), QIODevice::Append);
-    m_process->start(ServerProgram, {});
+    if (m_launcher.isEmpty())
+        m_process->start(ServerProgram, {});
+    else
+        m_process->start(m_launcher.first(), m_launcher.mid(1) + QStringList{ServerProgram});
     if (!m_process->waitForStarted(10000)) {
         m_error = QStringLiteral("cannot start ") + ServerProgram;
         return false;

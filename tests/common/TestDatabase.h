@@ -63,6 +63,12 @@ public:
     bool start();
     // SIGTERM, then SIGKILL after 10 s; a suspended server is resumed first.
     void stop();
+    // SIGKILL at once, as a crash: nothing is flushed or closed.
+    void kill();
+    // Before the first start: listen on this IPv4 address instead of
+    // 127.0.0.1, and start the server through a launcher (for example
+    // {"ip", "netns", "exec", name} to run it in a network namespace).
+    void setNetwork(const QString &address, const QStringList &launcher);
     // SIGSTOP and SIGCONT by the server's process id: a server that accepts
     // connections in the kernel but never answers.
     bool suspend();
@@ -72,8 +78,10 @@ public:
     int port() const { return m_port; }
     QString error() const { return m_error; }
     QString folder() const { return m_dir.path(); }
-    // "localhost/<port>:<path>"
+    // "localhost/<port>:<path>" on a loopback address, "<address>/<port>:<path>"
+    // on the address set by setNetwork
     QString connectionString(const QString &databasePath) const;
+    QString address() const { return m_bindAddress; }
 
 private:
     bool setUp();
@@ -83,6 +91,7 @@ private:
     QString m_bindAddress;
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;
+    QStringList m_launcher;
     bool m_ready = false;
     QString m_error;
 };
