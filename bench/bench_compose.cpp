@@ -35,6 +35,7 @@
 #include "ui/ScriptedResponder.h"
 #include "ui/TNVXComboBox.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextBlock>
