@@ -13,6 +13,7 @@
 #include "app/messTes.h"
 #include "app/mojeInstal.h"
 #include "editor/DocumentFiles.h"
+#include "editor/FieldsPane.h"
 #include "editor/FileDialogs.h"
 #include "editor/FormatActions.h"
 #include "editor/FormatToolBar.h"
@@ -34,6 +35,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -148,6 +150,7 @@ private slots:
     void killedAfterAPeriodLosesNothing();
     void sigtermClosesNormallyAndKeepsIt();
     void programEndsNormallyOnSigterm();
+    void fieldValuesComeBack();
 
 private:
     void addLibrary();
@@ -495,6 +498,51 @@ void TestRecovery::programEndsNormallyOnSigterm()
     QDBusConnection::disconnectFromBus(QStringLiteral("recovery-host"));
 }
 
+// The fields' values go with the kept document and come back with it: the
+// restored schema, composed again, is filled with them.
+void TestRecovery::fieldValuesComeBack()
+{
+    const QString fieldsSchema = QStringLiteral("6C4E3F2A1B0C4D5E6F708192A3B4C5D6DS");
+    const QString fieldsSnippet = QStringLiteral("2A1B2C3D4E5F60718293A4B5C6D7E8F9DW");
+    LibraryRows::insertSnippet(fieldsSnippet, QStringLiteral("Najemca"), fieldsSchema, QStringLiteral(" "),
+                               LibraryRows::rtfOf({"Najemca: \\{\\{Najemca\\}\\}"}));
+    LibraryRows::insertSchema(fieldsSchema, QStringLiteral("Umowa z polami"),
+                              LibraryRows::schemaContent({fieldsSnippet}));
+    const QString tenant = QStringLiteral("Jan Kowalski");
+    {
+        auto window = startWindow();
+        QVERIFY(window);
+        QVERIFY(offer(*window).isEmpty());
+        SchemaComposer *composer = window->form->schemas();
+        QVERIFY(composer->CBSchem->SelectKey(fieldsSchema) >= 0);
+        composer->CBSchemSelect();
+        QLineEdit *edit = window->form->fieldsPane()->editOf(QStringLiteral("Najemca"));
+        QVERIFY(edit);
+        QTest::keyClicks(edit, tenant);
+        QTRY_VERIFY(window->form->REdit()->plainText().contains(QStringLiteral("Najemca: Jan Kowalski")));
+        ::edit(*window->form, QStringLiteral(" Dopisek"));
+
+        emit window->channel.hostMessage(QLatin1String(messTes::HostCloseMessage), 0, 0);
+        const QJsonObject fields = description(*window->form->recovery()).value("fields").toObject();
+        QCOMPARE(fields.toVariantMap().values(), QVariantList{tenant});
+    }
+
+    auto window = startWindow();
+    QVERIFY(window);
+    window->dialogs.answerYes();
+    QCOMPARE(offer(*window).size(), 1);
+    TForm1 &form = *window->form;
+    QVERIFY(form.REdit()->plainText().contains(QStringLiteral("Najemca: Jan Kowalski")));
+    QVERIFY(form.REdit()->plainText().contains(QStringLiteral("Dopisek")));
+    QCOMPARE(form.schemas()->listOrigin().key, fieldsSchema);
+
+    window->dialogs.answerYes(); // the restored document's edits may go
+    form.schemas()->CBSchemSelect();
+    QTRY_VERIFY(form.REdit()->plainText().contains(QStringLiteral("Najemca: Jan Kowalski")));
+    QVERIFY(!form.REdit()->plainText().contains(QStringLiteral("Dopisek")));
+    QCOMPARE(form.fieldsPane()->editOf(QStringLiteral("Najemca"))->text(), tenant);
+}
+
 int main(int argc, char **argv)
 {
     FoliantoApplication app(argc, argv);
@@ -506,3 +554,4 @@ int main(int argc, char **argv)
 }
 
 #include "tst_recovery.moc"
+
