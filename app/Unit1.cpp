@@ -232,9 +232,7 @@ TForm1::StartResult TForm1::FormCreate()
         if (!status)
             return endWithMessage(QStringLiteral("Nie znaleziono użytkownika"));
         UserStatus = *status;
-        // Recovery files are kept per database and user. The database's
-        // identity is read before the lists: its read is committed at once,
-        // theirs stay open until the close as any read's do.
+        // Recovery files are kept per database and user.
         m_recovery->Start(StartUp::RecoveryDatabaseName(), StartUp::ConnectionName(), UserId);
 
         const QScreen *screen = QGuiApplication::primaryScreen();

@@ -177,7 +177,7 @@ public:
     }
 };
 
-// Wall-clock time and this thread's processor time: on a machine shared
+// Wall-clock time and the process's processor time: on a machine shared
 // with other work the first grows with the load, the second hardly.
 class Stopwatch {
 public:
@@ -196,12 +196,6 @@ public:
     double wallMs() const { return m_wall.nsecsElapsed() / 1e6; }
 
 private:
-    static double cpuMs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-    }
     QElapsedTimer m_wall;
     double m_cpu = 0;
 };

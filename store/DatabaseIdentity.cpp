@@ -8,9 +8,10 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 
-QString DatabaseIdentity(fb::Session *session)
+namespace {
+
+QString readIdentity(fb::Session &on)
 {
-    fb::Session &on = session ? *session : fb::Session::instance();
     // On the shared connection a transaction that reads left open is joined
     // and left open, as any read leaves it; one begun here ends here.
     const bool joined = on.isShared() && IsTransactionActive();
@@ -22,11 +23,28 @@ QString DatabaseIdentity(fb::Session *session)
         seed = q.field(0).value().toDateTime().toString(Qt::ISODateWithMs).toUtf8() + '|'
                + q.field(1).bytes().trimmed();
     }
-    if (on.isShared()) {
-        if (!joined)
-            CommitIfActive();
-    }
-    else
+    if (!on.isShared())
         on.commit();
+    else if (!joined)
+        CommitIfActive();
     return QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex());
+}
+
+} // namespace
+
+QString DatabaseIdentity(fb::Session *session)
+{
+    fb::Session &on = session ? *session : fb::Session::instance();
+    if (!on.isShared())
+        return readIdentity(on);
+    // Recovery, the fields' values, the content cache and the search all
+    // ask; one read per connection of the shared session (used from the
+    // window's thread only) answers them all.
+    static quint64 readOn = 0;
+    static QString identity;
+    if (readOn != on.connectionSerial() || identity.isEmpty()) {
+        identity = readIdentity(on);
+        readOn = on.connectionSerial();
+    }
+    return identity;
 }

@@ -14,6 +14,6 @@ class Session;
 
 // 40 hexadecimal digits. Reads on the given connection (the shared one when
 // nullptr; a shared read that begins the transaction commits it, one that
-// joins an open transaction leaves it open). Throws StoreError and shows
-// nothing.
+// joins an open transaction leaves it open; read once per connection of the
+// shared session). Throws StoreError and shows nothing.
 QString DatabaseIdentity(fb::Session *session = nullptr);
