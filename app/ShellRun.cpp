@@ -1,5 +1,7 @@
 #include "app/ShellRun.h"
 
+#include "core/ChildProgram.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -53,7 +55,9 @@ namespace {
 // started detached: it tells by its exit code whether it found an
 // application, and a failure soon after the start calls gaveUp. Left running
 // at the program's end (some desktops keep it until the viewer closes), it
-// is ended on its own; the viewer it started stays.
+// is ended on its own; the viewer it started stays. Neither inherits
+// anything of ours but the standard streams: a viewer left open must not
+// hold the database's files.
 int runDesktopOpener(const QString &path, std::function<void()> gaveUp)
 {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
@@ -62,7 +66,9 @@ int runDesktopOpener(const QString &path, std::function<void()> gaveUp)
     auto *process = new QProcess(QCoreApplication::instance());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setInputChannelMode(QProcess::ForwardedInputChannel);
-    process->start(opener, {path});
+    process->setProgram(opener);
+    process->setArguments({path});
+    childprogram::Start(*process);
     if (!process->waitForStarted()) {
         delete process;
         return NoAssociation;

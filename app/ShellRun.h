@@ -2,8 +2,9 @@
 // Opening a file with the application the desktop associates with it, with a
 // Polish text for every failure. Failures are numbered as the host's shell
 // numbers them (over 32 is success), so callers and texts are the same on
-// every desktop; here the desktop's opener (xdg-open behind
-// QDesktopServices) is reduced to the nearest of those codes.
+// every desktop; here the desktop's opener (xdg-open, started as every
+// program this one starts is, core/ChildProgram.h) is reduced to the
+// nearest of those codes.
 
 #include <QString>
 

@@ -33,9 +33,9 @@ public:
     void setLeaveCheck(std::function<bool()> mayLeave) { m_mayLeave = std::move(mayLeave); }
 
     // Draws the document on the device's pages as the editor shows it, tab
-    // leaders included: 2 cm margins inside the printable area, the page
-    // number at the bottom right, a paragraph that keeps with the next one
-    // on the next one's page; only the device's page ranges when it has any.
+    // leaders included: every paragraph, in order, on as many pages as it
+    // takes (pagelayout::PagedDocument lays them out); only the device's page
+    // ranges when it has any.
     static void PrintDocument(const RichEdit &editor, QPagedPaintDevice &device);
     // Writes the document as a PDF file (A4, fonts embedded, text searchable).
     // Throws RichEditError with a Polish message when it cannot.

@@ -1,8 +1,16 @@
 #include "editor/PageLayout.h"
 
+#include "core/Units.h"
+#include "editor/rtf/PageSetup.h"
 #include "editor/rtf/RtfProperties.h"
+#include "editor/rtf/TabLeaderPainter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -12,6 +20,15 @@
 namespace pagelayout {
 
 namespace {
+
+// The layout lays a long document out a piece at a time and leaves the rest
+// for later (the event loop, or whoever asks for a position beyond it). A
+// change that arrives while pieces remain is laid out from the changed
+// paragraph on, but the paragraphs past the laid-out part are then passed
+// over without lines of their own: they take no room, the layout counts
+// itself complete, and the pages end early with no sign of what is missing.
+// So a paginated document is changed only once its layout is finished.
+void finishLayout(const QTextDocument &doc) { (void)doc.documentLayout()->documentSize(); }
 
 // The page, counted from 0, on which a line of the block stands. The layout
 // never lets a line cross a page's edge, so its top tells the page.
@@ -68,6 +85,9 @@ int KeepParagraphsTogether(QTextDocument &doc)
     // The text area of a page: the root frame's margins come off every page.
     const QTextFrameFormat frame = doc.rootFrame()->frameFormat();
     const qreal body = doc.pageSize().height() - frame.topMargin() - frame.bottomMargin();
+    // A change to a finished layout is laid out to the document's end at
+    // once, so it stays finished through the breaks made below.
+    finishLayout(doc);
     int moved = 0;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         if (!KeepsWithNext(block) || !block.next().isValid())
@@ -89,6 +109,70 @@ int KeepParagraphsTogether(QTextDocument &doc)
         block = kept.previous();
     }
     return moved;
+}
+
+namespace {
+
+// Text laid out without a paint device, as the editor's is, is measured at
+// the primary screen's logical resolution.
+QSizeF layoutDpi()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        return QSizeF(qRound(screen->logicalDotsPerInchX()), qRound(screen->logicalDotsPerInchY()));
+    return QSizeF(units::DocumentDpi, units::DocumentDpi);
+}
+
+} // namespace
+
+// The copy is laid out in the editor's own units on pages of the device's
+// printable size scaled to them, and drawn through a painter scaled back.
+PagedDocument::PagedDocument(const QTextDocument &source, const QPagedPaintDevice &device)
+    : m_doc(source.clone())
+{
+    const QSizeF dpi = layoutDpi();
+    m_scale = QSizeF(device.logicalDpiX() / dpi.width(), device.logicalDpiY() / dpi.height());
+    m_page = QSizeF(device.width() / m_scale.width(), device.height() / m_scale.height());
+    const qreal marginX = rtf::A4Page.marginTwips / 1440.0 * dpi.width();
+    const qreal marginY = rtf::A4Page.marginTwips / 1440.0 * dpi.height();
+    QTextFrameFormat frame = m_doc->rootFrame()->frameFormat();
+    frame.setLeftMargin(marginX);
+    frame.setRightMargin(marginX);
+    frame.setTopMargin(marginY);
+    frame.setBottomMargin(marginY);
+    m_doc->rootFrame()->setFrameFormat(frame);
+    m_doc->setPageSize(m_page);
+    m_kept = KeepParagraphsTogether(*m_doc);
+
+    // The number ends at the text's right edge, 5 points below its bottom.
+    const QFontMetricsF numberFont(m_doc->defaultFont(), &device);
+    const double fivePoints = 5.0 * device.logicalDpiY() / units::PointsPerInch;
+    m_numberAt = QPointF((m_page.width() - marginX) * m_scale.width(),
+                         (m_page.height() - marginY) * m_scale.height() + numberFont.ascent() + fivePoints);
+}
+
+PagedDocument::~PagedDocument() = default;
+
+int PagedDocument::pageCount() const { return m_doc->pageCount(); }
+
+void PagedDocument::drawPage(QPainter &painter, int number) const
+{
+    const QRectF view(0, (number - 1) * m_page.height(), m_page.width(), m_page.height());
+    painter.save();
+    painter.scale(m_scale.width(), m_scale.height());
+    painter.translate(0, -view.top());
+    painter.setClipRect(view);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = view;
+    context.palette.setColor(QPalette::Text, Qt::black); // paper is white whatever the desktop's colours
+    m_doc->documentLayout()->draw(&painter, context);
+    rtf::paintTabLeaders(painter, *m_doc, view, {Qt::black, Qt::black, 0, 0});
+    painter.restore();
+
+    painter.save();
+    painter.setFont(m_doc->defaultFont());
+    const QString text = QString::number(number);
+    painter.drawText(QPointF(m_numberAt.x() - painter.fontMetrics().horizontalAdvance(text), m_numberAt.y()), text);
+    painter.restore();
 }
 
 } // namespace pagelayout

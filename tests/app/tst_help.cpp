@@ -1,7 +1,9 @@
 // Info > "Pomoc": which help file is opened, fetching it from the host's
 // stored files into the user's data folder (complete or not at all), and the
 // texts of the shell's failures. The desktop's opener is replaced by one that
-// records what it is asked to open.
+// records what it is asked to open, or by a script on PATH; with that script,
+// a run of the program in a child of this test ("--first-run") leaves a
+// viewer open for the next start.
 
 #include "app/Help.h"
 #include "app/HelpViewer.h"
@@ -14,6 +16,7 @@
 #include "store/ConnectionSettings.h"
 #include "store/Tables.h"
 #include "store/mojeDB.h"
+#include "tests/app/StartedWindow.h"
 #include "tests/common/TestDatabase.h"
 #include "ui/DialogResponder.h"
 #include "ui/FoliantoApplication.h"
@@ -35,6 +38,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <signal.h>
 
 namespace {
 
@@ -117,6 +122,41 @@ private:
     QByteArray m_path;
 };
 
+// A process of this test's making, ended by its id when the guard goes.
+class EndsProcess {
+public:
+    explicit EndsProcess(qint64 pid) : m_pid(pid) {}
+    ~EndsProcess()
+    {
+        if (m_pid > 0)
+            ::kill(pid_t(m_pid), SIGTERM);
+    }
+
+private:
+    qint64 m_pid;
+};
+
+// The first run of the program, in a child of this test: the window is
+// started on the database as the host starts it, "Pomoc" hands the guide
+// to the desktop's opener, and once the opener has started its viewer the
+// program ends.
+int runFirstRun(const QString &database, const QString &viewerPidFile)
+{
+    int code = 0;
+    {
+        StartedWindow window(database, QStringLiteral("anowak"));
+        if (window.started != TForm1::StartResult::Running)
+            return 3;
+        Unit1::MenuItem(*window.form, QStringLiteral("Pomoc1"))->trigger();
+        if (!QTest::qWaitFor([&] { return QFileInfo(viewerPidFile).size() > 0; }, 30000))
+            code = 4;
+        if (!window.dialogs.shown().isEmpty())
+            code = 5;
+    }
+    CloseDatabase();
+    return code;
+}
+
 } // namespace
 
 class TestHelp : public QObject {
@@ -142,6 +182,7 @@ private slots:
     void desktopOpenerThatGivesUpShowsTheViewer_data();
     void desktopOpenerThatGivesUpShowsTheViewer();
     void unreadableGuideIsReported();
+    void viewerLeftOpenHoldsNothingOfOurs();
 
 private:
     QStringList dataFolderEntries() const
@@ -492,8 +533,54 @@ void TestHelp::unreadableGuideIsReported()
              qPrintable(m_dialogs->shown().first().text));
 }
 
+// A PDF viewer the desktop started for "Pomoc" stays open after the program
+// ends. It inherited nothing of the program but the standard streams, so
+// the embedded database's file and the engine's lock files went with the
+// program, and the next start opens the database while the viewer runs.
+void TestHelp::viewerLeftOpenHoldsNothingOfOurs()
+{
+    SetShellOpener({});
+    QVERIFY(ExecStatement(QLatin1String(Sql::InsertUser), {"anowak", 1, "2024-01-01 08:00:00"}, QStringLiteral("SIS")));
+    storeHelp(QByteArray("%PDF-1.4 pomoc"), QStringLiteral("Sb"));
+    CloseDatabase(); // the embedded engine lets one program at a time hold the file
+    const QString viewerPidFile = m_dir->filePath(QStringLiteral("viewer.pid"));
+    // The desktop's opener starts a viewer that outlives it, and ends.
+    const OpenerOnPath opener("sleep 300 </dev/null >/dev/null 2>&1 &\necho $! > '" + viewerPidFile.toLocal8Bit()
+                              + "'");
+
+    QProcess first;
+    first.setProgram(QCoreApplication::applicationFilePath());
+    first.setArguments({QStringLiteral("--first-run"), m_db->path(), viewerPidFile});
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start();
+    QVERIFY(first.waitForFinished(120000));
+    const qint64 viewer = readFile(viewerPidFile).trimmed().toLongLong();
+    const EndsProcess endsViewer(viewer);
+    QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first.exitCode(), 0);
+    QVERIFY(viewer > 0);
+    QCOMPARE(::kill(pid_t(viewer), 0), 0); // still open
+
+    QDir held(QStringLiteral("/proc/%1/fd").arg(viewer));
+    QStringList fds = held.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    std::sort(fds.begin(), fds.end());
+    QStringList where;
+    for (const QString &fd : fds)
+        where << fd + QStringLiteral(" -> ") + QFileInfo(held.filePath(fd)).symLinkTarget();
+    QVERIFY2(fds == (QStringList{"0", "1", "2"}), qPrintable(where.join(u'\n')));
+
+    StartedWindow next(m_db->path(), QStringLiteral("anowak"));
+    QVERIFY2(next.started == TForm1::StartResult::Running, qPrintable(next.dialogs.texts().join(u'\n')));
+    QCOMPARE(next.dialogs.texts(), QStringList());
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 4 && qstrcmp(argv[1], "--first-run") == 0) { // this test's own settings and data
+        FoliantoApplication app(argc, argv);
+        InstallDialogFailureReporter();
+        return runFirstRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
     // Private settings and data: the tests write the host's "serverName" and
     // the help file.
     QTemporaryDir config, data;
