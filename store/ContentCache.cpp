@@ -16,7 +16,6 @@
 #include <openssl/rand.h>
 #include <sqlite3.h>
 
-#include <array>
 #include <cerrno>
 #include <memory>
 
@@ -61,7 +60,6 @@ QString sqliteReason(sqlite3 *db, int rc)
 }
 
 struct MacDeleter {
-    void operator()(EVP_MAC *mac) const { EVP_MAC_free(mac); }
     void operator()(EVP_MAC_CTX *ctx) const { EVP_MAC_CTX_free(ctx); }
 };
 
@@ -296,6 +294,7 @@ ContentCache::Outcome ContentCache::openFile(bool freshKey)
         return Outcome::Ok;
     }
     const QString why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_fileName), sqliteReason(m_db, rc));
+    const QByteArray sqliteText = sqlite3_errmsg(m_db);
     if (!sqlite3_get_autocommit(m_db))
         run("rollback");
     if (isDamage(rc)) {
@@ -305,7 +304,7 @@ ContentCache::Outcome ContentCache::openFile(bool freshKey)
     if (isBusy(rc)) {
         // Not the user's business: the texts are read from the database.
         qWarning("content cache %s is held by another program (%s); not used this time", qPrintable(m_fileName),
-                 sqlite3_errmsg(m_db));
+                 sqliteText.constData());
         close();
         m_state = State::Busy;
         m_reason = QStringLiteral("%1: plik używany przez inny program").arg(QDir::toNativeSeparators(m_fileName));
@@ -376,8 +375,10 @@ QByteArray ContentCache::digestOf(const QString &key, qint64 version, const QByt
     qToBigEndian(quint64(version), head.data() + 4);
 
     QByteArray out(DigestBytes, '\0');
-    const std::unique_ptr<EVP_MAC, MacDeleter> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
-    const std::unique_ptr<EVP_MAC_CTX, MacDeleter> ctx(mac ? EVP_MAC_CTX_new(mac.get()) : nullptr);
+    // Fetched once for the process (OpenSSL looks the method up by name) and
+    // kept to its end, so no order of exit handlers matters.
+    static EVP_MAC *const mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    const std::unique_ptr<EVP_MAC_CTX, MacDeleter> ctx(mac ? EVP_MAC_CTX_new(mac) : nullptr);
     char digestName[] = "SHA256";
     const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digestName, 0),
                                  OSSL_PARAM_construct_end()};
