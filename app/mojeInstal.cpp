@@ -55,23 +55,53 @@ QString ProgramSettingsFile()
 
 namespace {
 
-// The settings file must be a regular file of the user's in a real folder of
-// his, before Qt reads it (a FIFO would hold the start for good) or writes
-// it (its writer follows a link). A missing one is made empty and private,
-// and Qt's writer keeps the mode of the file it replaces.
+QString configHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); }
+
+void noteUnsaved(const QString &reason)
+{
+    // Once for each reason, not at every look at a setting.
+    static QString noted;
+    if (std::exchange(noted, reason) != reason)
+        privatefiles::Note(QStringLiteral("Ustawienia programu nie zostaną zapamiętane: ") + reason);
+}
+
+// The settings file must be a regular file of the user's in real folders of
+// his before Qt reads it (a FIFO would hold the start for good) or writes
+// it (its writer follows a link). Looking makes nothing: a start refused
+// before the window is made leaves no trace.
 QString checkSettingsFile(const QString &file)
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    const QString folder = privatefiles::EnsureFolder(base, QFileInfo(file).path());
+    const QString folder = privatefiles::CheckFolder(configHome(), QFileInfo(file).path());
     if (!folder.isEmpty())
         return folder;
     const privatefiles::Entry entry = privatefiles::EntryAt(file);
-    if (entry == privatefiles::Entry::Missing)
-        return privatefiles::CreateNewFile(file, QByteArray());
-    if (entry != privatefiles::Entry::RegularFile)
+    if (entry != privatefiles::Entry::Missing && entry != privatefiles::Entry::RegularFile)
         return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), privatefiles::ReasonOfEntry(entry));
     return {};
 }
+
+// The program's settings: before Qt writes the file (when the object ends),
+// its folders are made private and a missing file is made empty and 0600,
+// whose mode Qt's writer keeps.
+class ProgramSettingsStore : public QSettings {
+public:
+    ProgramSettingsStore()
+        : QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                    QLatin1String(ConnectionSettingsKeys::Organization), programTitle())
+    {
+    }
+    ~ProgramSettingsStore() override
+    {
+        if (allKeys().isEmpty())
+            return; // nothing to keep, nothing made
+        const QString file = ProgramSettingsFile();
+        QString refused = privatefiles::EnsureFolder(configHome(), QFileInfo(file).path());
+        if (refused.isEmpty() && privatefiles::EntryAt(file) == privatefiles::Entry::Missing)
+            refused = privatefiles::CreateNewFile(file, QByteArray());
+        if (!refused.isEmpty())
+            noteUnsaved(refused);
+    }
+};
 
 } // namespace
 
@@ -79,13 +109,10 @@ std::unique_ptr<QSettings> OpenProgramSettings()
 {
     const QString refused = checkSettingsFile(ProgramSettingsFile());
     if (refused.isEmpty())
-        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                           QLatin1String(ConnectionSettingsKeys::Organization), programTitle());
+        return std::make_unique<ProgramSettingsStore>();
     // The choices of this run are kept for the run in a private folder of
-    // its own, and the status bar says (once) they will not be remembered.
-    static QString noted;
-    if (std::exchange(noted, refused) != refused)
-        privatefiles::Note(QStringLiteral("Ustawienia programu nie zostaną zapamiętane: ") + refused);
+    // its own, and the status bar says they will not be remembered.
+    noteUnsaved(refused);
     static QTemporaryDir forThisRun;
     return std::make_unique<QSettings>(forThisRun.filePath(QStringLiteral("settings.conf")), QSettings::IniFormat);
 }
