@@ -159,13 +159,17 @@ void TestSpellingService::listThatCannotBeReadIsNoted()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("slownik.txt"));
     makeList(file, kind);
-    QSignalSpy notes(&privatefiles::Notes(), &privatefiles::NoteBoard::noted);
+    // Noted on the service's thread, heard on this one.
+    QStringList notes;
+    QObject hearer;
+    connect(&privatefiles::Notes(), &privatefiles::NoteBoard::noted, &hearer,
+            [&notes](const QString &text) { notes << text; });
     SpellingService service(file);
     service.start();
     QTRY_VERIFY_WITH_TIMEOUT(service.isReady(), 10000);
     QVERIFY(service.isAvailable());
     QTRY_COMPARE(notes.size(), 1);
-    const QString note = notes.first().first().toString();
+    const QString note = notes.first();
     QVERIFY2(note.startsWith(QStringLiteral("Słownik użytkownika nie został wczytany: ")) && note.contains(reason),
              qPrintable(note));
 }
