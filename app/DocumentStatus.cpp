@@ -1,5 +1,6 @@
 #include "app/DocumentStatus.h"
 
+#include "core/FileNotes.h"
 #include "ui/mojeDialog.h"
 
 #include <QAbstractItemModel>
@@ -33,6 +34,9 @@ DocumentStatus::DocumentStatus(QStatusBar *bar, QTextEdit *editor, QAbstractItem
         connect(schemaList, signal, this, &DocumentStatus::updateCounts);
     connect(schemaList, &QAbstractItemModel::modelReset, this, &DocumentStatus::updateCounts);
     connect(&Notices(), &NoticeBoard::noticeShown, this, &DocumentStatus::showNotice);
+    // Why one of the program's own files cannot be used (the spelling list,
+    // the content cache): noted from any thread, shown here.
+    connect(&privatefiles::Notes(), &privatefiles::NoteBoard::noted, this, &DocumentStatus::showNotice);
     updateCounts();
 }
 

@@ -2,7 +2,8 @@
 // The main window's status bar: what the document holds ("Wycinków: 12 ·
 // znaków: 18 431") at the right, always, and the last notice a command
 // flashed at the left, kept until the next one, so a notice missed in its
-// half second can still be read.
+// half second can still be read. Notes about the program's own files
+// (core/FileNotes.h) are shown there the same way, without a flash.
 
 #include <QObject>
 

@@ -149,7 +149,7 @@ void TForm1::wireCommands()
 // The spelling check over the document and the copy kept for recovery.
 void TForm1::wireWritingAids()
 {
-    m_spellingService = new SpellingService(mojeInstal::UserWordListFile(), this);
+    m_spellingService = new SpellingService(mojeInstal::UserWordListFile(), mojeInstal::UserDataFolder(), this);
     m_spelling = new SpellingDecoration(m_editor, m_spellingService, this);
     m_format->setSpelling(m_spelling);
     m_menu.Sprawdzajpisowni1->setChecked(ProgramSettings::SpellingChecked());

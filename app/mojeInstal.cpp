@@ -1,5 +1,7 @@
 #include "app/mojeInstal.h"
 
+#include "core/FileNotes.h"
+#include "core/PrivateFiles.h"
 #include "store/ConnectionSettings.h"
 
 #include <QCoreApplication>
@@ -7,6 +9,9 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <utility>
 
 namespace mojeInstal {
 
@@ -23,12 +28,10 @@ QString programTitle()
 
 void Start()
 {
-    for (const QString &folder : {UserDataFolder(), MakerDataFolder(), ProgramDataFolder()}) {
-        // Nothing depends on these at start; help writes into the last one
-        // and says so when it cannot.
-        if (!QDir().mkpath(folder))
-            return;
-    }
+    // Nothing depends on these at start: every writer checks its folders
+    // again and says why it cannot use them. Made private (0700), and a link
+    // or a file where one belongs is left as it is.
+    privatefiles::EnsureFolder(UserDataFolder(), ProgramDataFolder());
 }
 
 QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
@@ -44,10 +47,74 @@ QString ProgramDataFolder() { return QDir(MakerDataFolder()).filePath(programTit
 
 std::unique_ptr<QSettings> OpenHostSettings() { return ::OpenHostSettings(); }
 
+QString ProgramSettingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/'
+           + QLatin1String(ConnectionSettingsKeys::Organization) + u'/' + programTitle() + QStringLiteral(".conf");
+}
+
+namespace {
+
+QString configHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); }
+
+void noteUnsaved(const QString &reason)
+{
+    // Once for each reason, not at every look at a setting.
+    static QString noted;
+    if (std::exchange(noted, reason) != reason)
+        privatefiles::Note(QStringLiteral("Ustawienia programu nie zostaną zapamiętane: ") + reason);
+}
+
+// The settings file must be a regular file of the user's in real folders of
+// his before Qt reads it (a FIFO would hold the start for good) or writes
+// it (its writer follows a link). Looking makes nothing: a start refused
+// before the window is made leaves no trace.
+QString checkSettingsFile(const QString &file)
+{
+    const QString folder = privatefiles::CheckFolder(configHome(), QFileInfo(file).path());
+    if (!folder.isEmpty())
+        return folder;
+    const privatefiles::Entry entry = privatefiles::EntryAt(file);
+    if (entry != privatefiles::Entry::Missing && entry != privatefiles::Entry::RegularFile)
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), privatefiles::ReasonOfEntry(entry));
+    return {};
+}
+
+// The program's settings: before Qt writes the file (when the object ends),
+// its folders are made private and a missing file is made empty and 0600,
+// whose mode Qt's writer keeps.
+class ProgramSettingsStore : public QSettings {
+public:
+    ProgramSettingsStore()
+        : QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                    QLatin1String(ConnectionSettingsKeys::Organization), programTitle())
+    {
+    }
+    ~ProgramSettingsStore() override
+    {
+        if (allKeys().isEmpty())
+            return; // nothing to keep, nothing made
+        const QString file = ProgramSettingsFile();
+        QString refused = privatefiles::EnsureFolder(configHome(), QFileInfo(file).path());
+        if (refused.isEmpty() && privatefiles::EntryAt(file) == privatefiles::Entry::Missing)
+            refused = privatefiles::CreateNewFile(file, QByteArray());
+        if (!refused.isEmpty())
+            noteUnsaved(refused);
+    }
+};
+
+} // namespace
+
 std::unique_ptr<QSettings> OpenProgramSettings()
 {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QLatin1String(ConnectionSettingsKeys::Organization), programTitle());
+    const QString refused = checkSettingsFile(ProgramSettingsFile());
+    if (refused.isEmpty())
+        return std::make_unique<ProgramSettingsStore>();
+    // The choices of this run are kept for the run in a private folder of
+    // its own, and the status bar says they will not be remembered.
+    noteUnsaved(refused);
+    static QTemporaryDir forThisRun;
+    return std::make_unique<QSettings>(forThisRun.filePath(QStringLiteral("settings.conf")), QSettings::IniFormat);
 }
 
 QString UserWordListFile() { return QDir(ProgramDataFolder()).filePath(QStringLiteral("slownik.txt")); }

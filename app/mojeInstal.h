@@ -13,8 +13,9 @@ class QSettings;
 namespace mojeInstal {
 
 // Makes sure the user's data home, MakerDataFolder() and ProgramDataFolder()
-// exist, in that order, stopping silently at the first that cannot be made.
-// Runs once at the program's start.
+// exist, the last two private (0700) and real folders of the user's, stopping
+// silently at the first that cannot be made or is no such folder. Runs once
+// at the program's start.
 void Start();
 
 // Folder of the running program file.
@@ -35,8 +36,12 @@ QString ProgramDataFolder();
 std::unique_ptr<QSettings> OpenHostSettings();
 
 // The program's own settings (what the user arranged on screen), kept apart
-// from the host's: $XDG_CONFIG_HOME/Norvex/Folianto.conf. The caller owns it.
+// from the host's: $XDG_CONFIG_HOME/Norvex/Folianto.conf (made private when
+// missing). The caller owns it. When a link, FIFO, device or another user's
+// entry stands at that name, it is left alone: the status bar says so once,
+// and the settings of this run are kept elsewhere until it ends.
 std::unique_ptr<QSettings> OpenProgramSettings();
+QString ProgramSettingsFile();
 
 // The user's own spelling words: "slownik.txt" in ProgramDataFolder().
 QString UserWordListFile();

@@ -304,4 +304,70 @@ bool Remove(const QString &path)
     return ::unlink(native(path).constData()) == 0;
 }
 
+QString CreateNewFile(const QString &path, const QByteArray &bytes, bool *existed)
+{
+    if (existed)
+        *existed = false;
+    QString reason;
+    const std::optional<QString> written = WriteBeside(path, bytes, &reason);
+    if (!written)
+        return reason;
+    // link() never replaces what stands at the new name, nor follows it.
+    const int linked = ::link(native(*written).constData(), native(path).constData());
+    const int error = errno;
+    ::unlink(native(*written).constData());
+    if (linked == 0)
+        return {};
+    if (error == EEXIST) {
+        if (existed)
+            *existed = true;
+        return {};
+    }
+    if (error != EPERM && error != EOPNOTSUPP)
+        return withPath(path, ReasonOfErrno(error));
+    // A file system without hard links: made in place, never over anything.
+    const int fd = retrying([&] {
+        return ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    });
+    if (fd < 0) {
+        const int openError = errno;
+        if (openError != EEXIST)
+            return withPath(path, ReasonOfErrno(openError));
+        if (existed)
+            *existed = true;
+        return {};
+    }
+    const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    ::close(fd);
+    if (!ok) {
+        ::unlink(native(path).constData());
+        return withPath(path, ReasonOfErrno(writeError));
+    }
+    return {};
+}
+
+QString CheckFolder(const QString &base, const QString &folder)
+{
+    const QString top = QDir::cleanPath(base);
+    const QString target = QDir::cleanPath(folder);
+    const QString relative = QDir(top).relativeFilePath(target);
+    if (relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative))
+        return withPath(target, QStringLiteral("folder poza folderami programu"));
+    QString path = top;
+    for (const QString &part : relative.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        path += u'/' + part;
+        const Entry entry = EntryAt(path);
+        if (entry == Entry::Missing)
+            return {};
+        if (entry == Entry::RegularFile)
+            return withPath(path, QStringLiteral("w miejscu folderu stoi plik"));
+        if (entry != Entry::Folder)
+            return withPath(path, ReasonOfEntry(entry));
+    }
+    return {};
+}
+
 } // namespace privatefiles

@@ -71,4 +71,17 @@ QString ReplaceWith(const QString &from, const QString &to);
 // Deletes a regular file of ours (a link is removed as a link, never followed).
 bool Remove(const QString &path);
 
+// Puts `bytes` at `path` only when nothing stands there yet: written beside,
+// then linked into place whole, so that a reader never meets half of it and
+// two writers racing for it never replace each other's. *existed tells that
+// something stood there already (it is left as it is; the caller reads it).
+// Returns the empty text or the reason.
+QString CreateNewFile(const QString &path, const QByteArray &bytes, bool *existed = nullptr);
+
+// Like EnsureFolder, for a reader: makes nothing and needs no right to
+// write. Every folder below `base` down to `folder` that exists must be a
+// real folder of ours; a missing one ends the check (nothing is below it).
+// Returns the empty text or the reason.
+QString CheckFolder(const QString &base, const QString &folder);
+
 } // namespace privatefiles

@@ -4,7 +4,6 @@
 #include "lang/SpellingService.h"
 #include "lang/SpellingWords.h"
 #include "ui/CommandRunner.h"
-#include "ui/mojeDialog.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -408,11 +407,9 @@ void SpellingDecoration::replaceWord(const Word &word, const QString &replacemen
     m_editor->setTextCursor(cursor);
 }
 
-void SpellingDecoration::addToDictionary(const QString &word)
-{
-    const QString error = m_service->addWord(word);
-    if (!error.isEmpty())
-        ShowError(error);
-}
+// A list that cannot be written is told in the status bar by the service:
+// the word is known for this run all the same, and a box would stop the
+// typing for what is no error of the document's.
+void SpellingDecoration::addToDictionary(const QString &word) { m_service->addWord(word); }
 
 void SpellingDecoration::ignoreWord(const QString &word) { m_service->ignore(word); }

@@ -1,5 +1,6 @@
 #include "lang/SpellingService.h"
 
+#include "core/FileNotes.h"
 #include "lang/PolishDictionary.h"
 #include "lang/UserWordList.h"
 
@@ -14,7 +15,12 @@ constexpr qsizetype SuggestionMemory = 500;
 } // namespace
 
 SpellingService::SpellingService(const QString &userWordsFile, QObject *parent)
-    : QObject(parent), m_userWordsFile(userWordsFile)
+    : SpellingService(userWordsFile, QString(), parent)
+{
+}
+
+SpellingService::SpellingService(const QString &userWordsFile, const QString &base, QObject *parent)
+    : QObject(parent), m_userWordsFile(userWordsFile), m_base(base)
 {
 }
 
@@ -22,7 +28,9 @@ SpellingService::~SpellingService()
 {
     if (!m_thread)
         return;
-    // What is still queued is dropped; a call under way ends first.
+    // What is still queued is dropped; the work under way stops at its next
+    // word, a dictionary call under way ends first.
+    m_stopping = true;
     m_thread->quit();
     m_thread->wait();
     delete m_worker;
@@ -38,13 +46,18 @@ void SpellingService::start()
     m_worker = new QObject;
     m_worker->moveToThread(m_thread);
     m_thread->start(QThread::LowPriority);
-    const QString file = m_userWordsFile;
-    QMetaObject::invokeMethod(m_worker, [this, file] {
+    QMetaObject::invokeMethod(m_worker, [this] {
         PolishDictionary &dictionary = PolishDictionary::instance();
         const bool available = dictionary.available();
-        if (available) {
-            for (const QString &word : ReadUserWords(file))
+        if (available && !stopping()) {
+            const UserWords list = ReadUserWords(m_userWordsFile, m_base, [this] { return stopping(); });
+            if (!list.reason.isEmpty())
+                privatefiles::Note(QStringLiteral("Słownik użytkownika nie został wczytany: ") + list.reason);
+            for (const QString &word : list.words) {
+                if (stopping())
+                    return;
                 dictionary.addWord(word);
+            }
         }
         QMetaObject::invokeMethod(this, [this, available] {
             m_ready = true;
@@ -82,8 +95,11 @@ void SpellingService::request(const QStringList &words)
         // Without a dictionary nothing can be called wrong.
         const bool available = dictionary.available();
         QHash<QString, bool> verdicts;
-        for (const QString &word : asked)
+        for (const QString &word : asked) {
+            if (stopping())
+                return;
             verdicts.insert(word, !available || dictionary.knows(word));
+        }
         QMetaObject::invokeMethod(this, [this, verdicts, generation] { answered(verdicts, generation); },
                                   Qt::QueuedConnection);
     }, Qt::QueuedConnection);
@@ -138,7 +154,11 @@ void SpellingService::ignore(const QString &word)
 
 QString SpellingService::addWord(const QString &word)
 {
-    const QString error = AddUserWord(m_userWordsFile, word);
+    // On the caller's thread, but never waiting: a FIFO or a link in the
+    // file's place is refused at once.
+    const QString error = AddUserWord(m_userWordsFile, word, m_base);
+    if (!error.isEmpty())
+        privatefiles::Note(error);
     m_added.insert(word);
     // The dictionary also knows the word's other letter cases now.
     for (auto it = m_verdicts.begin(); it != m_verdicts.end();) {

@@ -9,6 +9,13 @@
 // Known to the check are the dictionary's words, the user's own list (a
 // UTF-8 file, one word a line, read when the dictionary loads and extended
 // by addWord) and the words ignored for this run.
+//
+// The thread never keeps the program from ending: the service's end stops
+// it between two words, of a request or of the user's list, and between
+// parts of the list's file; only a dictionary call under way (a load or a
+// suggestion, a second or two at most) is waited for. The list's file is
+// never waited on (a FIFO or a link is refused at once, see UserWordList.h);
+// why it was not read or written goes to the status bar (core/FileNotes.h).
 
 #include <QHash>
 #include <QObject>
@@ -16,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 
 class QThread;
@@ -24,8 +32,12 @@ class SpellingService : public QObject {
     Q_OBJECT
 public:
     // userWordsFile: the user's own word list (it need not exist yet).
+    // base: the XDG folder above it, from which its folders are checked
+    // (empty: the file's own folder).
     explicit SpellingService(const QString &userWordsFile, QObject *parent = nullptr);
-    // Waits for the dictionary call under way, if any.
+    SpellingService(const QString &userWordsFile, const QString &base, QObject *parent = nullptr);
+    // Stops the thread's work at the next word; waits for a dictionary call
+    // under way, if any.
     ~SpellingService() override;
 
     QString userWordsFile() const { return m_userWordsFile; }
@@ -54,8 +66,8 @@ public:
     // Known for the rest of the run.
     void ignore(const QString &word);
     // Added to the user's list (the file) and known from now on. Returns an
-    // error text when the file cannot be written; the word is then still
-    // known for this run.
+    // error text when the file cannot be written, also noted for the status
+    // bar; the word is then still known for this run.
     QString addWord(const QString &word);
 
     static constexpr int SuggestionLimit = 6;
@@ -70,7 +82,11 @@ signals:
 private:
     void answered(const QHash<QString, bool> &verdicts, int generation);
 
+    bool stopping() const { return m_stopping.load(std::memory_order_relaxed); }
+
     QString m_userWordsFile;
+    QString m_base;
+    std::atomic<bool> m_stopping{false}; // asked on the thread
     QThread *m_thread = nullptr;
     QObject *m_worker = nullptr; // lives on m_thread
     bool m_started = false;

@@ -1,10 +1,10 @@
 #include "store/Blob.h"
 
+#include "core/PrivateFiles.h"
 #include "store/Compression.h"
 #include "store/Failure.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 void BindCompressedText(const QByteArray &text, Param &param)
 {
@@ -56,12 +56,12 @@ QByteArray FieldToText(const Field &field)
 
 void FieldToFile(const Field &field, const QString &fileName)
 {
-    // Written under a temporary name and renamed when complete: a reader never
-    // meets half a file, and a failure leaves whatever was there before.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw StoreError(QStringLiteral("Nie mogę utworzyć pliku „%1”: %2").arg(fileName, file.errorString()));
-    FieldToStream(field, file);
-    if (!file.commit())
-        throw StoreError(QStringLiteral("Błąd zapisu pliku „%1”: %2").arg(fileName, file.errorString()));
+    // Unpacked before anything is written (a bad blob leaves no file), then
+    // written under a temporary name and renamed when complete: a reader
+    // never meets half a file, and a failure leaves whatever was there
+    // before. A link, FIFO or device at the name is refused, not followed.
+    const QByteArray bytes = FieldToText(field);
+    const QString failed = privatefiles::WriteFile(fileName, bytes);
+    if (!failed.isEmpty())
+        throw StoreError(QStringLiteral("Nie mogę zapisać pliku: %1").arg(failed));
 }

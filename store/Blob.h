@@ -25,7 +25,10 @@ void BindMemoText(const QByteArray &text, Param &param);
 void FieldToStream(const Field &field, QIODevice &stream);
 // The inflated content; empty for NULL.
 QByteArray FieldToText(const Field &field);
-// Creates (or replaces) the file with the inflated content, written
-// completely before it takes the file's name. Throws StoreError when the
-// file cannot be written or the blob is bad; the file is then left as it was.
+// Creates (or replaces) the file with the inflated content, private (0600),
+// written completely before it takes the file's name; what stands at the
+// name must be missing or a regular file of the user's (a link, FIFO or
+// device is refused, never followed or waited on). Throws StoreError when
+// the file cannot be written or the blob is bad; the file is then left as it
+// was.
 void FieldToFile(const Field &field, const QString &fileName);

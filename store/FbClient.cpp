@@ -1,5 +1,6 @@
 #include "store/FbClient.h"
 
+#include "core/PrivateFiles.h"
 #include "store/Cp1250.h"
 #include "store/FailureReasons.h"
 
@@ -23,12 +24,21 @@ void prepareLockFolder()
     // "operating system directive access failed" there. The embedded engine
     // only needs a folder that every process on the same file shares, and on
     // a desk that is one user's processes.
+    // The runtime folder is the user's (Qt checks it); in the shared /tmp the
+    // program's folder is checked too, since anyone could have made it first.
     QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath() + QStringLiteral("/folianto-") + QString::number(::getuid());
-    const QString folder = base + QStringLiteral("/firebird");
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QString folder = base + QStringLiteral("/firebird");
+    if (base.isEmpty()) {
+        base = QDir::tempPath();
+        folder = base + QStringLiteral("/folianto-%1/firebird").arg(::getuid());
+    }
+    // The user's own (0700, no link, not another user's); otherwise the
+    // engine keeps its default and the connection says why it failed.
+    const QString refused = privatefiles::EnsureFolder(base, folder);
+    if (!refused.isEmpty()) {
+        qWarning("database lock folder not used: %s", qPrintable(refused));
+        return;
+    }
     ::setenv("FIREBIRD_LOCK", QFile::encodeName(folder).constData(), 0);
 }
 

@@ -71,7 +71,7 @@ ContentCache *SharedContentCache()
     }
     s.serial = session.connectionSerial();
     if (!s.cache || QFileInfo(s.cache->fileName()).path() != folder || s.cache->boundBytes() != bound)
-        s.cache = std::make_unique<ContentCache>(folder, bound);
+        s.cache = std::make_unique<ContentCache>(folder, bound, ContentCache::baseFolder());
     if (!s.cache->isOpen()) {
         s.cache.reset();
         return nullptr;

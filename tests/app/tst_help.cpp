@@ -18,6 +18,7 @@
 #include "store/mojeDB.h"
 #include "tests/app/StartedWindow.h"
 #include "tests/common/TestDatabase.h"
+#include "tests/core/SmallMount.h"
 #include "ui/DialogResponder.h"
 #include "ui/FoliantoApplication.h"
 #include "ui/ScriptedResponder.h"
@@ -40,6 +41,9 @@
 #include <memory>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -176,6 +180,8 @@ private slots:
     void missingRecordWarns();
     void damagedStoredFileLeavesNoFile();
     void unwritableDataFolderLeavesNoFile();
+    void helpIsNeverWrittenThroughWhatStandsThere_data();
+    void helpIsNeverWrittenThroughWhatStandsThere();
     void menuFetchesIntoTheUsersDataFolder();
     void failedOpenerShowsTheOwnViewer();
     void viewerFindsAndZooms();
@@ -395,6 +401,70 @@ void TestHelp::unwritableDataFolderLeavesNoFile()
     writeFile(m_dir->filePath(QStringLiteral("data")), "x");
     QVERIFY_THROWS_EXCEPTION(StoreError, Help::OpenHelp(m_folders));
     QVERIFY(m_opened.isEmpty());
+}
+
+void TestHelp::helpIsNeverWrittenThroughWhatStandsThere_data()
+{
+    // What stands where the fetched help or its folder goes.
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("file: dangling link") << "dangling";
+    QTest::newRow("file: FIFO") << "fifo";
+    QTest::newRow("file: device") << "device";
+    QTest::newRow("folder: link to another folder") << "folder link";
+    QTest::newRow("folder: another user's") << "foreign folder";
+    QTest::newRow("read-only file system") << "read-only";
+    QTest::newRow("full file system") << "full";
+}
+
+// The fetch refuses at once with the reason (the command's error), writes
+// nothing through a link or into a FIFO, and leaves no file to be opened.
+void TestHelp::helpIsNeverWrittenThroughWhatStandsThere()
+{
+    QFETCH(QString, kind);
+    if ((kind.startsWith("foreign") || kind == "device") && ::geteuid() != 0)
+        QSKIP("another user's folder or a device node needs root");
+    const QString source = m_dir->filePath(QStringLiteral("source.pdf"));
+    writeFile(source, helpBytes());
+    storeHelp(source, QStringLiteral("Sf"));
+    QTemporaryDir elsewhere;
+    const QString path = QDir(m_folders.data).filePath(HelpName);
+    const QByteArray path8 = QFile::encodeName(path);
+    std::unique_ptr<SmallMount> mount;
+    if (kind == "folder link") {
+        QVERIFY(QDir().mkpath(QFileInfo(m_folders.data).path()));
+        QVERIFY(QFile::link(elsewhere.path(), m_folders.data));
+    } else if (kind == "read-only" || kind == "full") {
+        mount = std::make_unique<SmallMount>(m_folders.data, 16 * 1024);
+        if (!mount->isMounted())
+            QSKIP(qPrintable(mount->error()));
+        if (kind == "read-only")
+            QVERIFY(mount->makeReadOnly());
+    } else {
+        QVERIFY(QDir().mkpath(m_folders.data));
+        if (kind == "dangling")
+            QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("nowhere.pdf")), path));
+        else if (kind == "fifo")
+            QCOMPARE(::mkfifo(path8.constData(), 0600), 0);
+        else if (kind == "device")
+            QCOMPARE(::mknod(path8.constData(), S_IFCHR | 0600, makedev(1, 3)), 0);
+        else
+            QCOMPARE(::chown(QFile::encodeName(m_folders.data).constData(), 65534, 65534), 0);
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY_THROWS_EXCEPTION(StoreError, Help::OpenHelp(m_folders));
+    QVERIFY2(clock.elapsed() < 2000, "nothing may block");
+    QVERIFY(m_opened.isEmpty());
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
+    if (kind == "dangling" || kind == "fifo" || kind == "device") {
+        // What stood there still does, and nothing was left beside it.
+        QVERIFY(!QFileInfo(path).isFile());
+        QCOMPARE(QDir(m_folders.data).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{HelpName});
+    } else {
+        QCOMPARE(dataFolderEntries(), QStringList());
+    }
 }
 
 // The real folders: nothing is written beside the program; the help lands in

@@ -3,6 +3,7 @@
 // between runs, the read-only preview, the header labels' full text.
 
 #include "app/DocumentStatus.h"
+#include "core/FileNotes.h"
 #include "app/WindowLayout.h"
 #include "app/mojeInstal.h"
 #include "editor/RichEdit.h"
@@ -23,6 +24,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <thread>
 
 class TestWindowAids : public QObject {
     Q_OBJECT
@@ -117,6 +120,12 @@ void TestWindowAids::statusBarFollowsTheDocumentAndKeepsTheNotice()
              qPrintable(notice->text()));
     ShowNotice(QStringLiteral("Dokument skopiowano"), 0.5);
     QVERIFY(notice->text().startsWith(QStringLiteral("Dokument skopiowano (")));
+
+    // Why one of the program's files cannot be used, noted on another
+    // thread, is kept there the same way.
+    const QString note = QStringLiteral("Słownik użytkownika nie został wczytany: slownik.txt: to nie jest zwykły plik");
+    std::thread([&] { privatefiles::Note(note); }).join();
+    QTRY_VERIFY2(notice->text().startsWith(note + QStringLiteral(" (")), qPrintable(notice->text()));
 }
 
 // The width the user drags the library to is where the next run puts it.

@@ -50,6 +50,7 @@ private slots:
     void readLimit();
     void folders_data();
     void folders();
+    void createNeverReplaces();
     void reasons();
 };
 
@@ -182,6 +183,11 @@ void TestPrivateFiles::folders()
         QVERIFY(QFile::link(elsewhere.path(), base + "/Norvex/Folianto"));
     }
 
+    // The reader's check makes nothing and says the same.
+    const bool existed = EntryAt(folder) != Entry::Missing;
+    QCOMPARE(CheckFolder(base, folder).isEmpty(), usable);
+    QCOMPARE(EntryAt(folder) != Entry::Missing, existed);
+
     const QString reason = EnsureFolder(base, folder);
     QCOMPARE(reason.isEmpty(), usable);
     if (usable) {
@@ -191,6 +197,34 @@ void TestPrivateFiles::folders()
     }
     QVERIFY(QDir(elsewhere.path()).isEmpty());
     QVERIFY(!EnsureFolder(base, dir.filePath("outside")).isEmpty());
+}
+
+// A file made only where nothing stands: whole and private, and never over
+// a file, a link or a FIFO that is there (the caller is told).
+void TestPrivateFiles::createNeverReplaces()
+{
+    QTemporaryDir dir;
+    const QString place = dir.filePath("content.key");
+    bool existed = true;
+    QCOMPARE(CreateNewFile(place, "first", &existed), QString());
+    QVERIFY(!existed);
+    QCOMPARE(contentOf(place), QByteArray("first"));
+    QCOMPARE(modeOf(place), mode_t(0600));
+    QCOMPARE(CreateNewFile(place, "second", &existed), QString());
+    QVERIFY(existed);
+    QCOMPARE(contentOf(place), QByteArray("first"));
+
+    const QString link = dir.filePath("link");
+    QVERIFY(QFile::link(dir.filePath("nowhere"), link));
+    QCOMPARE(CreateNewFile(link, "x", &existed), QString());
+    QVERIFY(existed);
+    QVERIFY(!QFile::exists(dir.filePath("nowhere")));
+    const QString fifo = dir.filePath("fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QCOMPARE(CreateNewFile(fifo, "x", &existed), QString());
+    QVERIFY(existed);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 3);
+    QVERIFY(!CreateNewFile(dir.filePath("no/such/folder/x"), "x").isEmpty());
 }
 
 void TestPrivateFiles::reasons()

@@ -8,6 +8,7 @@
 #include "editor/FormatToolBar.h"
 #include "editor/RichEdit.h"
 #include "editor/SpellingDecoration.h"
+#include "core/FileNotes.h"
 #include "lang/PolishDictionary.h"
 #include "lang/SpellingService.h"
 #include "lang/UserWordList.h"
@@ -28,6 +29,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -94,6 +97,7 @@ private slots:
     void menuOverAMarkedWord();
     void suggestionReplacesAsOneUndoStep();
     void ignoreAndAddToDictionary();
+    void addToAListThatIsAFifo();
     void typedWordIsMarkedOnceLeft();
     void onlyWhatIsOnScreenIsChecked();
 
@@ -364,14 +368,47 @@ void TestSpellingDecoration::ignoreAndAddToDictionary()
     itemNamed("Pomiń")->trigger();
     settle();
     QCOMPARE(textsOf(m_spelling->markedWords()), QStringList{"Qwertowo"});
-    QVERIFY(!ReadUserWords(m_service->userWordsFile()).contains(QStringLiteral("Xyzowski")));
+    QVERIFY(!ReadUserWords(m_service->userWordsFile()).words.contains(QStringLiteral("Xyzowski")));
 
     menu = m_actions->contextMenuAt(pointOf(m_editor->plainText().indexOf(QStringLiteral("Qwertowo")) + 2));
     itemNamed("Dodaj do słownika")->trigger();
     settle();
     QVERIFY(m_spelling->markedWords().isEmpty());
-    QCOMPARE(ReadUserWords(m_service->userWordsFile()), QStringList{"Qwertowo"});
+    QCOMPARE(ReadUserWords(m_service->userWordsFile()).words, QStringList{"Qwertowo"});
     QVERIFY(m_dialogs.shown().isEmpty());
+}
+
+// "Dodaj do słownika" with a FIFO where the list goes: refused at once (the
+// window never waits on it), told in the status bar rather than in a box,
+// and the word is known for the run all the same.
+void TestSpellingDecoration::addToAListThatIsAFifo()
+{
+    const QString list = m_service->userWordsFile();
+    QFile::remove(list);
+    QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+    setText(QStringLiteral("Asdfgowo leży blisko."));
+    settle();
+    QCOMPARE(textsOf(m_spelling->markedWords()), QStringList{"Asdfgowo"});
+
+    QSignalSpy notes(&privatefiles::Notes(), &privatefiles::NoteBoard::noted);
+    QMenu *menu = m_actions->contextMenuAt(pointOf(2));
+    QAction *add = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == QString::fromUtf8(SpellingDecoration::AddText))
+            add = a;
+    QVERIFY(add);
+    QElapsedTimer clock;
+    clock.start();
+    add->trigger();
+    QVERIFY2(clock.elapsed() < 2000, "the window must not wait on a FIFO");
+    settle();
+    QVERIFY(m_spelling->markedWords().isEmpty());
+    QVERIFY(m_dialogs.shown().isEmpty());
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first().first().toString().startsWith(QStringLiteral("Nie można zapisać słownika użytkownika: ")),
+             qPrintable(notes.first().first().toString()));
+    QVERIFY(QFileInfo(list).exists() && !QFileInfo(list).isFile());
+    QFile::remove(list);
 }
 
 void TestSpellingDecoration::typedWordIsMarkedOnceLeft()
