@@ -60,5 +60,6 @@ void TForm1::openFieldValues()
         return;
     }
     m_fieldsPane->setValuesFile(
-        QDir(mojeInstal::ProgramDataFolder()).filePath(QStringLiteral("pola/%1.json").arg(identity)));
+        QDir(mojeInstal::ProgramDataFolder()).filePath(QStringLiteral("pola/%1.json").arg(identity)),
+        mojeInstal::UserDataFolder());
 }

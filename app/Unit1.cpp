@@ -49,6 +49,8 @@ namespace {
 // How often a host message or a close that came during a wait for the
 // server is tried again.
 constexpr int HostMessageRetryMs = 100;
+// How long a note of recovery stays in the status bar.
+constexpr int RecoveryNoteMilliseconds = 20000;
 } // namespace
 
 TForm1::TForm1(const QStringList &arguments, messTes::HostChannel *channel, QWidget *parent)
@@ -156,27 +158,14 @@ void TForm1::wireWritingAids()
     m_spelling->setEnabled(m_menu.Sprawdzajpisowni1->isChecked());
     wire(m_menu.Sprawdzajpisowni1, this, &TForm1::Sprawdzajpisowni1Click);
 
-    m_recovery = new DocumentRecovery(m_editor, m_schemas, mojeInstal::RecoveryFolder(), this);
+    m_recovery = new DocumentRecovery(m_editor, m_schemas, mojeInstal::UserDataFolder(), mojeInstal::RecoveryFolder(),
+                                      this);
     m_recovery->setAllowEditing([format = m_format] { format->Pozwledytowa1Click(); });
     connect(m_files, &DocumentFiles::documentSaved, m_recovery, &DocumentRecovery::documentSaved);
-    // The fields' values go with the copy. Given back, they are the values of
-    // the restored list's schema: its fields still showing their markers are
-    // filled, and a later composition of it fills the rest.
-    m_recovery->setFieldHooks(
-        [pane = m_fieldsPane] {
-            DocumentRecovery::FieldValues values;
-            const QVariantMap shown = pane->values();
-            for (auto it = shown.cbegin(); it != shown.cend(); ++it)
-                values.insert(it.key(), it.value().toString());
-            return values;
-        },
-        [pane = m_fieldsPane, schemas = m_schemas](const DocumentRecovery::FieldValues &values) {
-            pane->documentComposed(schemas->listOrigin().key);
-            QVariantMap given;
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                given.insert(it.key(), it.value());
-            pane->setValues(given);
-        });
+    // The fields go with the copy as fields: their markers and values.
+    m_recovery->setFieldsPane(m_fieldsPane);
+    connect(m_recovery, &DocumentRecovery::note, this,
+            [this](const QString &text) { statusBar()->showMessage(text, RecoveryNoteMilliseconds); });
 }
 
 void TForm1::Sprawdzajpisowni1Click(bool checked)
@@ -284,7 +273,13 @@ void TForm1::closeEvent(QCloseEvent *event)
     // the window closes once it has ended.
     if (IsWaitingForServer()) {
         event->ignore();
-        QTimer::singleShot(HostMessageRetryMs, this, &QWidget::close);
+        // The host's close (SIGTERM's too) stays the host's when it comes back.
+        QTimer::singleShot(HostMessageRetryMs, this, [this, host = m_hostClosing] {
+            if (host)
+                hostClose();
+            else
+                close();
+        });
         return;
     }
     // The user's own close asks before edits go; the host's never asks.
@@ -306,10 +301,14 @@ void TForm1::FormClose()
     m_closed = true;
     // The host's close keeps unsaved edits for the next start; the user's
     // own close has answered the question or had nothing to lose.
-    if (m_hostClosing)
-        m_recovery->WriteNow();
-    else
+    if (m_hostClosing) {
+        // Said while there is still someone to read it; SIGTERM has nobody.
+        const QString failure = m_recovery->WriteNow();
+        if (!failure.isEmpty() && !m_terminating)
+            ShowError(failure);
+    } else {
         m_recovery->Discard();
+    }
     m_schemas->ClearSnippetRanges();
     try {
         StartUp::CommitIfActive();
@@ -369,6 +368,11 @@ void TForm1::endAtOnce()
 
 void TForm1::Terminate()
 {
+    m_terminating = true;
+    // First, from the document in memory: a command waiting for the server
+    // puts the close off, and the program may not live to see it.
+    if (!m_closed)
+        m_recovery->WriteNow();
     hostClose();
     m_endApplication();
 }

@@ -150,5 +150,6 @@ private:
     DocumentRecovery *m_recovery = nullptr;
     bool m_closed = false;
     bool m_hostClosing = false;
+    bool m_terminating = false; // SIGTERM: nobody is there to answer a box
     bool m_shownOnce = false;
 };

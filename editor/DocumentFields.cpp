@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <optional>
 
 namespace fields {
@@ -363,4 +364,24 @@ QStringList DocumentFields::unfilledNames() const
         }
     }
     return names;
+}
+
+QList<DocumentFields::FilledPlace> DocumentFields::filledPlaces() const
+{
+    QList<FilledPlace> filled;
+    if (!m_document)
+        return filled;
+    for (const QList<Place> &places : m_places) {
+        for (const Place &place : places) {
+            if (!place.filled || !intact(place))
+                continue;
+            FilledPlace out{place.start.position(), place.end.position() - place.start.position(), {}};
+            for (const Run &run : place.marker)
+                out.marker.append({run.text, run.format});
+            filled.append(out);
+        }
+    }
+    std::sort(filled.begin(), filled.end(),
+              [](const FilledPlace &a, const FilledPlace &b) { return a.position < b.position; });
+    return filled;
 }

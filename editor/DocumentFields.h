@@ -110,6 +110,19 @@ public:
     // The names of the fields of which some place still shows the marker.
     QStringList unfilledNames() const;
 
+    // ---- the fields' state, kept apart from the document ----
+    // A place where a value stands in place of its marker, with the marker's
+    // pieces in their formats. A copy of the document in which each such
+    // place gets its pieces back holds every field as a marker again, ready
+    // to be scanned and filled anew (recovery keeps documents that way).
+    struct FilledPlace {
+        int position = 0;
+        int length = 0;
+        QList<std::pair<QString, QTextCharFormat>> marker;
+    };
+    // In document order; a place the user has changed by hand is not one.
+    QList<FilledPlace> filledPlaces() const;
+
 private:
     struct Run {
         QString text;

@@ -1,11 +1,16 @@
 #include "editor/FieldValues.h"
 
+#include "core/PrivateFiles.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 constexpr int Format = 1;
@@ -27,22 +32,72 @@ void FieldValues::setValue(const QString &schemaKey, const QString &fieldKey, co
     m_session[schemaKey].insert(fieldKey, value);
 }
 
-FieldValues::FileState FieldValues::readFile(const QString &path)
+FieldValues::FileState FieldValues::readFile(const QString &path, const QString &base)
 {
     m_path = path;
+    const QString folder = QFileInfo(path).absolutePath();
+    m_base = base.isEmpty() ? QFileInfo(folder).absolutePath() : base;
+    m_note.clear();
+    m_keepOff = false;
     m_remembered.clear();
     m_session.clear();
-    QFile file(path);
-    if (!file.exists())
+    const privatefiles::Entry folderEntry = privatefiles::EntryAt(folder);
+    if (folderEntry != privatefiles::Entry::Missing && folderEntry != privatefiles::Entry::Folder) {
+        m_note = QStringLiteral("Wartości pól nie zostaną zapamiętane: %1: %2")
+                     .arg(QDir::toNativeSeparators(folder),
+                          folderEntry == privatefiles::Entry::RegularFile ? QStringLiteral("w miejscu folderu stoi plik")
+                                                                          : privatefiles::ReasonOfEntry(folderEntry));
+        return FileState::Refused;
+    }
+    const privatefiles::ReadResult read = privatefiles::ReadFile(path, FileLimitBytes);
+    switch (read.status) {
+    case privatefiles::ReadResult::Missing:
         return FileState::Absent;
-    if (!file.open(QIODevice::ReadOnly))
+    case privatefiles::ReadResult::Refused:
+        m_note = QStringLiteral("Nie odczytano zapamiętanych wartości pól: %1").arg(read.reason);
+        return FileState::Refused;
+    case privatefiles::ReadResult::TooLarge:
+        moveAside(QStringLiteral("był za duży (%1 MB, najwyżej %2 MB)")
+                      .arg((read.size + 512 * 1024) / (1024 * 1024))
+                      .arg(FileLimitBytes / (1024 * 1024)));
+        return FileState::TooLarge;
+    case privatefiles::ReadResult::Read:
+        break;
+    }
+    const std::optional<QHash<QString, Values>> values = FromJson(read.bytes);
+    if (!values) {
+        moveAside(QStringLiteral("był uszkodzony"));
         return FileState::Damaged;
-    const std::optional<QHash<QString, Values>> read = FromJson(file.readAll());
-    if (!read || file.error() != QFileDevice::NoError)
-        return FileState::Damaged;
-    m_remembered = *read;
-    m_session = *read;
+    }
+    m_remembered = *values;
+    m_session = *values;
     return FileState::Read;
+}
+
+// Into "uszkodzone" beside it, named with the time, before anything is
+// written in its place.
+void FieldValues::moveAside(const QString &why)
+{
+    const QFileInfo file(m_path);
+    const QString aside = QDir(file.absolutePath()).filePath(QStringLiteral("uszkodzone"));
+    QString problem = privatefiles::EnsureFolder(m_base, aside);
+    if (problem.isEmpty()) {
+        const QString stamped = file.completeBaseName() + u'-'
+                                + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QString to = QDir(aside).filePath(stamped + QLatin1String(".json"));
+        for (int n = 2; privatefiles::EntryAt(to) != privatefiles::Entry::Missing; ++n)
+            to = QDir(aside).filePath(stamped + u'-' + QString::number(n) + QLatin1String(".json"));
+        if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(to).constData()) == 0) {
+            m_note = QStringLiteral("Plik zapamiętanych wartości pól %1: przeniesiono go do „%2”.")
+                         .arg(why, QDir::toNativeSeparators(to));
+            return;
+        }
+        problem = privatefiles::ReasonOfErrno(errno);
+    }
+    m_keepOff = true;
+    m_note = QStringLiteral("Plik zapamiętanych wartości pól „%1” %2 i nie można go przenieść (%3): "
+                            "wartości nie zostaną w nim zapamiętane.")
+                 .arg(QDir::toNativeSeparators(m_path), why, problem);
 }
 
 void FieldValues::remember(const QString &schemaKey)
@@ -89,14 +144,15 @@ void FieldValues::writeFile() const
     };
     if (m_path.isEmpty())
         throw FieldValuesError(QStringLiteral("Nie ma gdzie zapamiętać wartości pól: nie ustalono bazy danych."));
-    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
-        throw failed(QStringLiteral("Nie można utworzyć folderu."));
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw failed(file.errorString());
-    const QByteArray json = ToJson(m_remembered);
-    if (file.write(json) != json.size() || !file.commit())
-        throw failed(file.errorString()); // the earlier file stays as it was
+    if (m_keepOff)
+        throw failed(QStringLiteral("Plik jest uszkodzony i zostaje, jak jest."));
+    const QString problem = privatefiles::EnsureFolder(m_base, QFileInfo(m_path).absolutePath());
+    if (!problem.isEmpty())
+        throw failed(problem);
+    // The earlier file stays whole until the new one is.
+    const QString failure = privatefiles::WriteFile(m_path, ToJson(m_remembered));
+    if (!failure.isEmpty())
+        throw failed(failure);
 }
 
 QByteArray FieldValues::ToJson(const QHash<QString, Values> &schemas)

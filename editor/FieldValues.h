@@ -8,6 +8,12 @@
 //
 // The file:
 //   {"format": 1, "schemas": {"<schema key>": {"<field key>": "<value>", ...}, ...}}
+//
+// The file and its folder are the user's own: a link, FIFO, device or
+// another user's entry in their place is refused (never read through,
+// never written through), and a file that is damaged or larger than
+// FileLimitBytes is moved to "uszkodzone" beside it before anything is
+// written, so the other schemas' values in it stay for whoever wants them.
 
 #include <QHash>
 #include <QMap>
@@ -37,12 +43,20 @@ public:
     void setValue(const QString &schemaKey, const QString &fieldKey, const QString &value);
     Values valuesOf(const QString &schemaKey) const { return m_session.value(schemaKey); }
 
-    enum class FileState { Absent, Read, Damaged };
+    // The most a values file may hold; a larger one is not read.
+    static constexpr qint64 FileLimitBytes = 10LL * 1024 * 1024;
+
+    enum class FileState { Absent, Read, Damaged, TooLarge, Refused };
     // Reads the remembered values from path, which later calls write. They
-    // become this run's values; a file that is missing, unreadable or not
-    // in the form above is ignored and the run starts without values.
-    FileState readFile(const QString &path);
+    // become this run's values; a file that is missing, refused, too large
+    // or not in the form above is not read and the run starts without
+    // values. base is the user's data folder, above the file's folder (its
+    // parent when not given): the folders between are checked when written.
+    FileState readFile(const QString &path, const QString &base = QString());
     QString filePath() const { return m_path; }
+    // What the user is told of the file just read: why it was not read and
+    // where a damaged one went. Empty when all was well.
+    QString fileNote() const { return m_note; }
 
     // Keeps the schema's present values (the empty ones left out) in the
     // file for the next run. Throws FieldValuesError when it cannot.
@@ -60,7 +74,12 @@ public:
 private:
     void writeFile() const;
 
+    void moveAside(const QString &why);
+
     QString m_path;
+    QString m_base;
+    QString m_note;
+    bool m_keepOff = false; // a damaged file that could not be moved aside stays as it is
     QHash<QString, Values> m_session;    // this run's values
     QHash<QString, Values> m_remembered; // what the file holds
 };

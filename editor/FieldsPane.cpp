@@ -104,10 +104,11 @@ QWidget *FieldsPane::buildTitleBar()
     return bar;
 }
 
-void FieldsPane::setValuesFile(const QString &path)
+void FieldsPane::setValuesFile(const QString &path, const QString &base)
 {
-    if (m_values.readFile(path) == FieldValues::FileState::Damaged)
-        emit note(QStringLiteral("Pominięto uszkodzony plik zapamiętanych wartości pól: %1").arg(path));
+    m_values.readFile(path, base);
+    if (!m_values.fileNote().isEmpty())
+        emit note(m_values.fileNote());
 }
 
 void FieldsPane::setUserHidden(bool hidden)

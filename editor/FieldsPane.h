@@ -45,9 +45,10 @@ public:
     explicit FieldsPane(RichEdit *editor, QWidget *parent = nullptr);
     ~FieldsPane() override;
 
-    // The file of remembered values (one per database), read at once; a
-    // damaged one is ignored with a note.
-    void setValuesFile(const QString &path);
+    // The file of remembered values (one per database), read at once; one
+    // that cannot be read is said in a note (FieldValues::fileNote). base:
+    // the user's data folder above it.
+    void setValuesFile(const QString &path, const QString &base = QString());
 
     // The values of the document's fields, by the fields' names, and giving
     // them (names match as in the document: case and the blanks around

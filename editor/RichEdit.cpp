@@ -266,7 +266,15 @@ void RichEdit::loadRtf(const QByteArray &data)
 // and the bytes are read only once.
 void RichEdit::replaceContent(const std::function<void(QTextCursor &)> &insert)
 {
-    QTextDocument *current = document();
+    std::unique_ptr<QTextDocument> fresh = blankDocument();
+    QTextCursor cursor(fresh.get());
+    insert(cursor);
+    showDocument(std::move(fresh));
+}
+
+std::unique_ptr<QTextDocument> RichEdit::blankDocument() const
+{
+    const QTextDocument *current = document();
     auto fresh = std::make_unique<QTextDocument>();
     fresh->setDefaultFont(current->defaultFont());
     fresh->setDefaultTextOption(current->defaultTextOption()); // tab stop distance, wrapping
@@ -274,8 +282,12 @@ void RichEdit::replaceContent(const std::function<void(QTextCursor &)> &insert)
     fresh->setIndentWidth(current->indentWidth());
     fresh->setUseDesignMetrics(current->useDesignMetrics());
     fresh->setUndoRedoEnabled(false);
-    QTextCursor cursor(fresh.get());
-    insert(cursor);
+    return fresh;
+}
+
+void RichEdit::showDocument(std::unique_ptr<QTextDocument> fresh)
+{
+    QTextDocument *current = document();
     fresh->setUndoRedoEnabled(true);
     fresh->setModified(false);
     fresh->setParent(this);

@@ -13,6 +13,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 class QKeyEvent;
@@ -135,6 +136,15 @@ public:
     // starts empty and the document unmodified. When fill throws, the
     // editor's content stays as it was.
     void rebuildContent(const std::function<void(QTextCursor &)> &fill) { replaceContent(fill); }
+    // The same in two steps, for content built on another thread: an empty
+    // document set up like this editor's, owned by nobody (the builder may
+    // move it to its thread and must move it back), and that document, once
+    // built, shown in place of the content as rebuildContent shows its own.
+    std::unique_ptr<QTextDocument> blankDocument() const;
+    void showDocument(std::unique_ptr<QTextDocument> document);
+    // What loadRtf reads, inserted at the cursor (on any thread): RTF, or
+    // plain CP1250 text; throws RichEditError as loadRtf does.
+    static void insertBytes(const QByteArray &data, QTextCursor &cursor);
     // Whole files. A failure throws RichEditError with a Polish message that
     // names the file and the system's reason, and leaves the editor (and, on
     // saving, an existing file) as it was: a file is replaced only once the
@@ -178,7 +188,6 @@ private:
     // the undo history: unmodified, the caret at its start. When insert
     // throws, the editor's content stays as it was.
     void replaceContent(const std::function<void(QTextCursor &)> &insert);
-    static void insertBytes(const QByteArray &data, QTextCursor &cursor);
 
     void paintWavyUnderlines(QPainter &painter, const QRectF &clip) const;
 

@@ -24,6 +24,11 @@
 #include "store/Tables.h"
 #include "store/mojeDB.h"
 #include "tests/app/StartedWindow.h"
+#include "core/PrivateFiles.h"
+#include "editor/rtf/RtfReader.h"
+#include "store/StoreLimits.h"
+#include "tests/common/OtherClient.h"
+#include "tests/common/PrivateMount.h"
 #include "tests/common/TestDatabase.h"
 #include "tests/schemas/LibraryRows.h"
 #include "ui/FoliantoApplication.h"
@@ -37,18 +42,27 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QtTest>
 
 #include <csignal>
 #include <cstdio>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
 const QString SchemaKey = QStringLiteral("5C4E3F2A1B0C4D5E6F708192A3B4C5D6DS");
 const QString FirstKey = QStringLiteral("0A1B2C3D4E5F60718293A4B5C6D7E8F9DW");
 const QString SecondKey = QStringLiteral("1A1B2C3D4E5F60718293A4B5C6D7E8F9DW");
+// A schema whose snippet has fields: one named twice, one with a default.
+const QString FieldsSchema = QStringLiteral("7C4E3F2A1B0C4D5E6F708192A3B4C5D6DS");
+const QString FieldsSnippet = QStringLiteral("3A1B2C3D4E5F60718293A4B5C6D7E8F9DW");
+const QString Failure = QString::fromUtf8(DocumentRecovery::FailurePrefix);
 
 class SaveDialog : public DocumentFileDialogs {
 public:
@@ -94,11 +108,67 @@ QByteArray fileBytes(const QString &name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The document a copy holds, as text (fields as their markers).
+QString keptText(const QString &rtfFile)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    rtf::readRtf(fileBytes(rtfFile), cursor);
+    return document.toPlainText();
+}
+
+QJsonObject keptFields(const DocumentRecovery &recovery)
+{
+    return description(recovery).value("fields").toObject();
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Something that is not a folder or file of ours, at path.
+void makeHostile(const QString &kind, const QString &path, const QString &victim)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == "link")
+        QVERIFY(QFile::link(victim, path));
+    else if (kind == "file")
+        put(path, "plik");
+    else if (kind == "fifo")
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    else if (kind == "device")
+        QCOMPARE(::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)), 0);
+}
+
+// Types text into a line edit of the pane in place of what it holds.
+void typeValue(FieldsPane *pane, const QString &field, const QString &value)
+{
+    QLineEdit *line = pane->editOf(field);
+    QVERIFY2(line, qPrintable(field));
+    line->selectAll();
+    QTest::keyClicks(line, value);
+}
+
+// Says "waiting" once the command waits for the database, then waits.
+class WaitingResponder : public ScriptedResponder {
+public:
+    WaitEnd serverWait(ServerWait &wait) override
+    {
+        std::printf("waiting\n");
+        std::fflush(stdout);
+        return ScriptedResponder::serverWait(wait);
+    }
+};
+
 // The child: a window over the database that makes an edit, says "ready",
-// and runs until it is killed or ends.
+// and runs until it is killed or ends. With "wait", a command then waits
+// for the database.
 int runChild(const QStringList &args)
 {
-    const QString database = args.value(2), user = args.value(3), text = args.value(5);
+    const QString database = args.value(2), user = args.value(3), text = args.value(5), mode = args.value(6);
     const int period = args.value(4).toInt();
     StartedWindow window(database, user);
     if (window.started != TForm1::StartResult::Running)
@@ -109,9 +179,21 @@ int runChild(const QStringList &args)
     QObject::connect(&termination, &TerminationSignal::terminationRequested, &form, &TForm1::Terminate);
     QCoreApplication::processEvents(); // the offer: nothing to offer
     edit(form, text);
+    WaitingResponder waiting;
+    ScopedDialogResponder useWaiting(&waiting);
+    // A colleague holds a row the command then changes: the command waits.
+    std::unique_ptr<OtherClient> colleague;
+    if (mode == QLatin1String("wait")) {
+        colleague = std::make_unique<OtherClient>(database);
+        colleague->exec("update KD_WYCINKI set TYTUL = 'Zmienia kolega' where GID = '0A1B2C3D4E5F60718293A4B5C6D7E8F9DW'");
+        QTimer::singleShot(0, &form, [] {
+            RunCommand([] { ExecStatement(QString::fromLatin1(Sql::RenameSnippet), {QStringLiteral("Czeka"), FirstKey}); });
+        });
+    }
     std::printf("ready\n");
     std::fflush(stdout);
     const int code = QCoreApplication::exec();
+    colleague.reset();
     std::printf("ended %d\n", code);
     std::fflush(stdout);
     CloseDatabase();
@@ -151,14 +233,30 @@ private slots:
     void sigtermClosesNormallyAndKeepsIt();
     void programEndsNormallyOnSigterm();
     void fieldValuesComeBack();
+    void fieldsStayLiveThroughRestores();
+    void fillAloneIsKept();
+    void sigtermDuringAWaitKeepsIt();
+    void hostilePlaces_data();
+    void hostilePlaces();
+    void readOnlyFolderStillOffers();
+    void fullDiskSaysWhyAndKeepsThePair();
+    void unreadableDescription_data();
+    void unreadableDescription();
+    void largeCopyIsReadWithTheWindowAnswering();
 
 private:
     void addLibrary();
+    void addFieldsSchema();
+    void chooseFieldsSchema(StartedWindow &window);
+    // The host closes the program.
+    static void hostClose(StartedWindow &window);
     std::unique_ptr<StartedWindow> startWindow(const QString &user = QStringLiteral("devov"));
     // Runs the queued offer; returns the texts it showed.
     QStringList offer(StartedWindow &window);
     void chooseSchema(StartedWindow &window);
-    std::unique_ptr<QProcess> startChild(int period, const QString &text);
+    // The child works on the test's database, or on the one named.
+    std::unique_ptr<QProcess> startChild(int period, const QString &text, const QString &mode = QString(),
+                                         const QString &database = QString());
 
     std::unique_ptr<TestDatabase> m_db;
 };
@@ -173,7 +271,14 @@ void TestRecovery::init()
 void TestRecovery::cleanup()
 {
     m_db.reset();
-    QDir(mojeInstal::RecoveryFolder()).removeRecursively();
+    // What a case left in the folder's place goes, never what it points to.
+    const QString folder = mojeInstal::RecoveryFolder();
+    if (privatefiles::EntryAt(folder) == privatefiles::Entry::Folder)
+        QDir(folder).removeRecursively();
+    else
+        ::unlink(QFile::encodeName(folder).constData());
+    mojeInstal::OpenHostSettings()->remove(QLatin1String(ConnectionSettingsKeys::BlobLimit));
+    mojeInstal::OpenHostSettings()->remove(QLatin1String(ConnectionSettingsKeys::DatabasePassword));
 }
 
 void TestRecovery::addLibrary()
@@ -203,6 +308,27 @@ QStringList TestRecovery::offer(StartedWindow &window)
     const qsizetype before = window.dialogs.shown().size();
     QCoreApplication::processEvents();
     return window.dialogs.texts().mid(before);
+}
+
+void TestRecovery::addFieldsSchema()
+{
+    LibraryRows::insertSnippet(FieldsSnippet, QStringLiteral("Strony z polami"), FieldsSchema, QStringLiteral(" "),
+                               LibraryRows::rtfOf({"Najemca: \\{\\{Najemca\\}\\}, podpis: \\{\\{ najemca \\}\\}.",
+                                                   "Miasto: \\{\\{Miasto|Warszawa\\}\\}. Data: \\{\\{Data\\}\\}."}));
+    LibraryRows::insertSchema(FieldsSchema, QStringLiteral("Umowa z polami"), LibraryRows::schemaContent({FieldsSnippet}));
+}
+
+void TestRecovery::chooseFieldsSchema(StartedWindow &window)
+{
+    SchemaComposer *composer = window.form->schemas();
+    QVERIFY(composer->CBSchem->SelectKey(FieldsSchema) >= 0);
+    composer->CBSchemSelect();
+    QVERIFY(window.form->fieldsPane()->editOf(QStringLiteral("Najemca")));
+}
+
+void TestRecovery::hostClose(StartedWindow &window)
+{
+    emit window.channel.hostMessage(QLatin1String(messTes::HostCloseMessage), 0, 0);
 }
 
 void TestRecovery::chooseSchema(StartedWindow &window)
@@ -413,13 +539,16 @@ void TestRecovery::declinedOnesGoAfterThirtyDays()
     QCOMPARE(QDir(oldFolder).entryList(QDir::Files), QStringList{"swiezy.rtf"});
 }
 
-std::unique_ptr<QProcess> TestRecovery::startChild(int period, const QString &text)
+std::unique_ptr<QProcess> TestRecovery::startChild(int period, const QString &text, const QString &mode,
+                                                  const QString &database)
 {
     // The embedded engine lets one program at a time hold the file.
     CloseDatabase();
     auto child = std::make_unique<QProcess>();
     child->setProgram(QCoreApplication::applicationFilePath());
-    child->setArguments({QStringLiteral("--child"), m_db->path(), QStringLiteral("devov"), QString::number(period), text});
+    child->setArguments(
+        {QStringLiteral("--child"), database.isEmpty() ? m_db->path() : database, QStringLiteral("devov"),
+         QString::number(period), text, mode});
     child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child->start();
     if (!child->waitForStarted(30000) || !waitForLine(*child, "ready"))
@@ -543,8 +672,412 @@ void TestRecovery::fieldValuesComeBack()
     QCOMPARE(form.fieldsPane()->editOf(QStringLiteral("Najemca"))->text(), tenant);
 }
 
+
+// The fields go with the copy as fields: the copy's document holds their
+// markers and the description their values, so that the restored document
+// is filled again, the pane lists every field with its value, a value fills
+// each of its places, and close after close loses nothing.
+void TestRecovery::fieldsStayLiveThroughRestores()
+{
+    addFieldsSchema();
+    const QString filledLine = QStringLiteral("Najemca: %1, podpis: %1.");
+    const QJsonObject firstValues{{"Najemca", "Jan Kowalski"}, {"Miasto", "Warszawa"}, {"Data", ""}};
+    {
+        auto window = startWindow();
+        QVERIFY(window);
+        QVERIFY(offer(*window).isEmpty());
+        chooseFieldsSchema(*window);
+        typeValue(window->form->fieldsPane(), QStringLiteral("Najemca"), QStringLiteral("Jan Kowalski"));
+        QTRY_VERIFY(window->form->REdit()->plainText().contains(filledLine.arg("Jan Kowalski")));
+        edit(*window->form, QStringLiteral(" Dopisek"));
+        hostClose(*window);
+        DocumentRecovery &recovery = *window->form->recovery();
+        QCOMPARE(keptFields(recovery), firstValues);
+        const QString kept = keptText(recovery.files().documentFile());
+        QVERIFY2(kept.contains(QStringLiteral("Najemca: {{Najemca}}, podpis: {{ najemca }}.")), qPrintable(kept));
+        QVERIFY2(kept.contains(QStringLiteral("Miasto: {{Miasto|Warszawa}}. Data: {{Data}}.")), qPrintable(kept));
+        QVERIFY(kept.contains(QStringLiteral("Dopisek")));
+        QVERIFY(!kept.contains(QStringLiteral("Kowalski")));
+    }
+    // Restored: every field in the pane with its value; closed again at
+    // once, the copy is the same.
+    {
+        auto window = startWindow();
+        window->dialogs.answerYes();
+        QCOMPARE(offer(*window).size(), 1);
+        TForm1 &form = *window->form;
+        FieldsPane *pane = form.fieldsPane();
+        const QString text = form.REdit()->plainText();
+        QVERIFY2(text.contains(filledLine.arg("Jan Kowalski")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Miasto: Warszawa. Data: {{Data}}.")));
+        QVERIFY(text.contains(QStringLiteral("Dopisek")));
+        QCOMPARE(pane->documentFields().fields().size(), 3);
+        QCOMPARE(pane->editOf(QStringLiteral("Najemca"))->text(), QStringLiteral("Jan Kowalski"));
+        QCOMPARE(pane->editOf(QStringLiteral("Miasto"))->text(), QStringLiteral("Warszawa"));
+        QCOMPARE(pane->editOf(QStringLiteral("Data"))->text(), QString());
+        QCOMPARE(pane->unfilledNames(), QStringList{QStringLiteral("Data")});
+        QVERIFY(pane->wantsToShow());
+        hostClose(*window);
+        QCOMPARE(keptFields(*form.recovery()), firstValues);
+        QVERIFY(keptText(form.recovery()->files().documentFile()).contains(QStringLiteral("{{ najemca }}")));
+    }
+    // A new value fills both places of the name, and is what the next copy keeps.
+    {
+        auto window = startWindow();
+        window->dialogs.answerYes();
+        QCOMPARE(offer(*window).size(), 1);
+        TForm1 &form = *window->form;
+        typeValue(form.fieldsPane(), QStringLiteral("Najemca"), QStringLiteral("Anna Nowak"));
+        typeValue(form.fieldsPane(), QStringLiteral("Data"), QStringLiteral("1 maja"));
+        QTRY_VERIFY(form.REdit()->plainText().contains(filledLine.arg("Anna Nowak")));
+        QVERIFY(!form.REdit()->plainText().contains(QStringLiteral("Kowalski")));
+        QVERIFY(form.REdit()->plainText().contains(QStringLiteral("Data: 1 maja.")));
+        hostClose(*window);
+        QCOMPARE(keptFields(*form.recovery()),
+                 (QJsonObject{{"Najemca", "Anna Nowak"}, {"Miasto", "Warszawa"}, {"Data", "1 maja"}}));
+    }
+    // And the schema chosen again after the restore fills its document
+    // with the restored values.
+    auto window = startWindow();
+    window->dialogs.answerYes();
+    QCOMPARE(offer(*window).size(), 1);
+    TForm1 &form = *window->form;
+    QVERIFY(form.REdit()->plainText().contains(filledLine.arg("Anna Nowak")));
+    QVERIFY(form.REdit()->plainText().contains(QStringLiteral("Data: 1 maja.")));
+    window->dialogs.answerYes(); // the restored document's edits may go
+    form.schemas()->CBSchemSelect();
+    QTRY_VERIFY(form.REdit()->plainText().contains(filledLine.arg("Anna Nowak")));
+    QVERIFY(!form.REdit()->plainText().contains(QStringLiteral("Dopisek")));
+    QCOMPARE(form.fieldsPane()->editOf(QStringLiteral("Najemca"))->text(), QStringLiteral("Anna Nowak"));
+    QCOMPARE(form.fieldsPane()->editOf(QStringLiteral("Data"))->text(), QStringLiteral("1 maja"));
+}
+
+// Values typed into the pane are the user's work, with no other edit.
+void TestRecovery::fillAloneIsKept()
+{
+    addFieldsSchema();
+    {
+        auto window = startWindow();
+        QVERIFY(offer(*window).isEmpty());
+        chooseFieldsSchema(*window);
+        DocumentRecovery *recovery = window->form->recovery();
+        QVERIFY(!recovery->hasUnsavedEdits()); // composed, defaults filled: nothing of the user's yet
+        typeValue(window->form->fieldsPane(), QStringLiteral("Najemca"), QStringLiteral("Ewa Lis"));
+        QVERIFY(recovery->hasUnsavedEdits());
+        hostClose(*window);
+        QVERIFY(QFile::exists(recovery->files().documentFile()));
+    }
+    auto window = startWindow();
+    window->dialogs.answerYes();
+    QCOMPARE(offer(*window).size(), 1);
+    QVERIFY(window->form->REdit()->plainText().contains(QStringLiteral("Najemca: Ewa Lis, podpis: Ewa Lis.")));
+    QCOMPARE(window->form->fieldsPane()->editOf(QStringLiteral("Najemca"))->text(), QStringLiteral("Ewa Lis"));
+}
+
+// SIGTERM while a command waits for the database: the close is put off
+// until the wait ends, but the program may end first. The copy is written
+// at once, from the document in memory.
+void TestRecovery::sigtermDuringAWaitKeepsIt()
+{
+    if (!PrivateServer::isAvailable())
+        QSKIP("the Firebird server is not installed: a window waits for a server only");
+    PrivateServer server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    mojeInstal::OpenHostSettings()->setValue(QLatin1String(ConnectionSettingsKeys::DatabasePassword),
+                                             QLatin1String(TestPassword));
+    auto child = startChild(3600 * 1000, QStringLiteral("Czekało na bazę"), QStringLiteral("wait"),
+                            server.connectionString(m_db->path()));
+    QVERIFY(child);
+    QVERIFY(waitForLine(*child, "waiting"));
+    ::kill(pid_t(child->processId()), SIGTERM);
+    QVERIFY(child->waitForFinished(60000));
+    QCOMPARE(child->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child->exitCode(), 0);
+    server.stop(); // the window below opens the file itself
+
+    auto window = startWindow();
+    QVERIFY(window);
+    window->dialogs.answerYes();
+    QCOMPARE(offer(*window).size(), 1);
+    QVERIFY(window->form->REdit()->plainText().contains(QStringLiteral("Czekało na bazę")));
+}
+
+// What stands in place of the folder or of a slot's file is never written
+// through and never waited on: a folder that cannot be used is said in the
+// status bar and again at the close; a slot's file in the way sends the
+// copy to the next slot, with a note.
+void TestRecovery::hostilePlaces_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder: a link to another folder") << "folder" << "link" << "to dowiązanie symboliczne";
+    QTest::newRow("folder: a file") << "folder" << "file" << "w miejscu folderu stoi plik";
+    QTest::newRow("folder: a FIFO") << "folder" << "fifo" << "to nie jest zwykły plik";
+    QTest::newRow("folder: a device") << "folder" << "device" << "to nie jest zwykły plik";
+    QTest::newRow("document: a link to another file") << "document" << "link" << "to dowiązanie symboliczne";
+    QTest::newRow("document: a FIFO") << "document" << "fifo" << "to nie jest zwykły plik";
+    QTest::newRow("description: a link to another file") << "description" << "link" << "to dowiązanie symboliczne";
+    QTest::newRow("description: a device") << "description" << "device" << "to nie jest zwykły plik";
+}
+
+void TestRecovery::hostilePlaces()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir victims;
+    const QString victimFile = victims.filePath(QStringLiteral("dokument.txt"));
+    put(victimFile, "dokument użytkownika");
+    const QString victimFolder = victims.filePath(QStringLiteral("Dokumenty"));
+    QVERIFY(QDir().mkpath(victimFolder));
+
+    QString hostile;
+    if (place == "folder") {
+        hostile = mojeInstal::RecoveryFolder();
+        QVERIFY(QDir().mkpath(QFileInfo(hostile).path()));
+    } else {
+        auto window = startWindow(); // learns the slot's names
+        offer(*window);
+        hostile = place == "document" ? window->form->recovery()->files().documentFile()
+                                      : window->form->recovery()->files().descriptionFile();
+    }
+    makeHostile(kind, hostile, place == "folder" ? victimFolder : victimFile);
+
+    auto window = startWindow();
+    QVERIFY(window);
+    TForm1 &form = *window->form;
+    QVERIFY(offer(*window).isEmpty());
+    const QString note = form.statusBar()->currentMessage();
+    QVERIFY2(note.contains(QDir::toNativeSeparators(hostile) + QStringLiteral(": ") + reason), qPrintable(note));
+    edit(form, QStringLiteral("Praca do zachowania"));
+    hostClose(*window);
+    if (place == "folder") {
+        QVERIFY2(note.startsWith(Failure), qPrintable(note));
+        QCOMPARE(window->dialogs.shown().size(), 1);
+        QCOMPARE(window->dialogs.shown().first().kind, MessageKind::Error);
+        QVERIFY(window->dialogs.texts().first().startsWith(Failure + QDir::toNativeSeparators(hostile)));
+    } else {
+        QVERIFY2(note.startsWith(QStringLiteral("Pominięto w kopiach do odzysku: ")), qPrintable(note));
+        QVERIFY(window->dialogs.shown().isEmpty());
+        const QString kept = form.recovery()->files().documentFile();
+        QVERIFY(kept != hostile && QFileInfo(kept).path() == QFileInfo(hostile).path());
+        QVERIFY(fileBytes(kept).contains("Praca do zachowania"));
+    }
+    QCOMPARE(fileBytes(victimFile), QByteArray("dokument użytkownika"));
+    QVERIFY(QDir(victimFolder).isEmpty());
+    QCOMPARE(privatefiles::EntryAt(hostile) == privatefiles::Entry::Link, kind == "link");
+}
+
+// A folder that can only be read: the copy an earlier run left there is
+// offered and restored; that no new one can be kept is said at the start
+// and at the close.
+void TestRecovery::readOnlyFolderStillOffers()
+{
+    if (!privatemount::Available())
+        QSKIP("no mount namespace of the test's own (it takes root): no read-only folder to try");
+    const QString folder = mojeInstal::RecoveryFolder();
+    QCOMPARE(privatemount::MountTmpfs(folder, 1024 * 1024), QString());
+    const auto unmount = qScopeGuard([&] { privatemount::Unmount(folder); });
+    {
+        auto window = startWindow();
+        offer(*window);
+        edit(*window->form, QStringLiteral("Zapisane przed zablokowaniem"));
+        hostClose(*window);
+    }
+    QCOMPARE(privatemount::RemountReadOnly(folder), QString());
+
+    auto window = startWindow();
+    QVERIFY(window);
+    TForm1 &form = *window->form;
+    const QString note = form.statusBar()->currentMessage();
+    QVERIFY2(note.startsWith(Failure) && note.endsWith(QStringLiteral("system plików tylko do odczytu")), qPrintable(note));
+    window->dialogs.answerYes();
+    QCOMPARE(offer(*window).size(), 1);
+    QVERIFY(form.REdit()->plainText().contains(QStringLiteral("Zapisane przed zablokowaniem")));
+    edit(form, QStringLiteral(" i dalej"));
+    window->dialogs.clear();
+    hostClose(*window);
+    QCOMPARE(window->dialogs.texts().size(), 1);
+    QVERIFY2(window->dialogs.texts().first().startsWith(Failure), qPrintable(window->dialogs.texts().first()));
+}
+
+// A full disk: the reason is named, once in the status bar and at the
+// close, and the earlier pair stays whole.
+void TestRecovery::fullDiskSaysWhyAndKeepsThePair()
+{
+    if (!privatemount::Available())
+        QSKIP("no mount namespace of the test's own (it takes root): no full disk to try");
+    const QString folder = mojeInstal::RecoveryFolder();
+    QCOMPARE(privatemount::MountTmpfs(folder, 64 * 1024), QString());
+    const auto unmount = qScopeGuard([&] { privatemount::Unmount(folder); });
+    QByteArray document, described;
+    QString documentFile;
+    {
+        auto window = startWindow();
+        offer(*window);
+        edit(*window->form, QStringLiteral("Pierwsza kopia"));
+        hostClose(*window);
+        documentFile = window->form->recovery()->files().documentFile();
+        document = fileBytes(documentFile);
+        described = fileBytes(window->form->recovery()->files().descriptionFile());
+        QVERIFY(document.contains("Pierwsza kopia"));
+    }
+    auto window = startWindow();
+    window->dialogs.answerYes();
+    QCOMPARE(offer(*window).size(), 1);
+    TForm1 &form = *window->form;
+    edit(form, QStringLiteral(" słowo").repeated(40000));
+    form.recovery()->setPeriod(20);
+    QTRY_VERIFY(form.statusBar()->currentMessage().startsWith(Failure));
+    QVERIFY2(form.statusBar()->currentMessage().endsWith(QStringLiteral("brak miejsca na dysku")),
+             qPrintable(form.statusBar()->currentMessage()));
+    window->dialogs.clear();
+    hostClose(*window);
+    QCOMPARE(window->dialogs.texts().size(), 1);
+    QVERIFY2(window->dialogs.texts().first().startsWith(Failure)
+                 && window->dialogs.texts().first().endsWith(QStringLiteral("brak miejsca na dysku")),
+             qPrintable(window->dialogs.texts().first()));
+    QCOMPARE(fileBytes(documentFile), document);
+    QCOMPARE(fileBytes(window->form->recovery()->files().descriptionFile()), described);
+    // Nothing half written is left beside the pair.
+    QCOMPARE(QDir(folder).entryList({QFileInfo(documentFile).completeBaseName() + QStringLiteral(".*")},
+                                    QDir::Files | QDir::Hidden | QDir::System)
+                 .size(),
+             3); // the document, its description and the slot's lock
+}
+
+// A description that cannot be read, or names no database, still gives the
+// text back (of no schema, with a note) and is moved aside, never deleted;
+// one that names another database or user is left for it.
+void TestRecovery::unreadableDescription_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("not JSON") << "garbage" << true;
+    QTest::newRow("a format of no version") << "format" << true;
+    QTest::newRow("no database") << "database" << true;
+    QTest::newRow("another database") << "otherDatabase" << false;
+    QTest::newRow("another user") << "otherUser" << false;
+}
+
+void TestRecovery::unreadableDescription()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, offered);
+    QString documentFile, descriptionFile;
+    {
+        auto window = startWindow();
+        offer(*window);
+        chooseSchema(*window);
+        edit(*window->form, QStringLiteral(" Tekst z opisem"));
+        hostClose(*window);
+        documentFile = window->form->recovery()->files().documentFile();
+        descriptionFile = window->form->recovery()->files().descriptionFile();
+    }
+    QJsonObject o = QJsonDocument::fromJson(fileBytes(descriptionFile)).object();
+    QByteArray changed;
+    if (change == "garbage") {
+        changed = "{\"format\": 1, \"database\": ";
+    } else {
+        if (change == "format")
+            o.insert("format", 7);
+        else if (change == "database")
+            o.remove("database");
+        else if (change == "otherDatabase")
+            o.insert("database", QString(40, u'0'));
+        else
+            o.insert("user", "anowak");
+        changed = QJsonDocument(o).toJson();
+    }
+    put(descriptionFile, changed);
+    const QByteArray document = fileBytes(documentFile);
+
+    auto window = startWindow();
+    QVERIFY(window);
+    TForm1 &form = *window->form;
+    window->dialogs.answerYes();
+    const QStringList asked = offer(*window);
+    if (!offered) {
+        QVERIFY(asked.isEmpty());
+        QVERIFY(form.recovery()->files().documentFile() != documentFile);
+        edit(form, QStringLiteral("Inna praca"));
+        hostClose(*window);
+        QCOMPARE(fileBytes(documentFile), document);
+        QCOMPARE(fileBytes(descriptionFile), changed);
+        return;
+    }
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().endsWith(QStringLiteral(", bez schematu). Przywrócić go?")), qPrintable(asked.first()));
+    QVERIFY(form.REdit()->plainText().contains(QStringLiteral("Wynajmujący i Najemca")));
+    QVERIFY(form.REdit()->plainText().contains(QStringLiteral("Tekst z opisem")));
+    QVERIFY(form.schemas()->LBSchem->entries().isEmpty());
+    QVERIFY(form.schemas()->listOrigin().key.isEmpty());
+    const QStringList aside = QDir(QDir(mojeInstal::RecoveryFolder()).filePath(QStringLiteral("uszkodzone")))
+                                  .entryList(QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    const QString moved = QDir(mojeInstal::RecoveryFolder()).filePath(QStringLiteral("uszkodzone/") + aside.first());
+    QCOMPARE(fileBytes(moved), changed);
+    const QString note = form.statusBar()->currentMessage();
+    QVERIFY2(note.startsWith(QStringLiteral("Przywrócono sam tekst dokumentu, bez schematu i wartości pól: opis kopii "))
+                 && note.contains(QDir::toNativeSeparators(moved)),
+             qPrintable(note));
+    QCOMPARE(form.recovery()->files().documentFile(), documentFile);
+    QVERIFY(form.recovery()->hasUnsavedEdits());
+}
+
+// A copy larger than a blob may be is offered with a warning and read on a
+// thread of its own while the window answers; "Przerwij" keeps it in "stare".
+void TestRecovery::largeCopyIsReadWithTheWindowAnswering()
+{
+    mojeInstal::OpenHostSettings()->setValue(QLatin1String(ConnectionSettingsKeys::BlobLimit), 1);
+    QString documentFile;
+    {
+        auto window = startWindow();
+        offer(*window);
+        edit(*window->form, QStringLiteral("Mały"));
+        hostClose(*window);
+        documentFile = window->form->recovery()->files().documentFile();
+    }
+    QByteArray large = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    const QByteArray paragraph = "Umowa najmu lokalu mieszkalnego, \\b czynsz\\b0  p\\'b3atny z g\\'f3ry.\\par\r\n";
+    while (large.size() < 12 * 1024 * 1024)
+        large += paragraph;
+    large += "Koniec kopii.}";
+    put(documentFile, large);
+
+    {
+        auto window = startWindow();
+        int steps = 0;
+        window->dialogs.onProgress = [&](int) { ++steps; };
+        window->dialogs.answerYes();
+        const QStringList asked = offer(*window);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().contains(QStringLiteral("Uwaga: kopia ma 12 MB, więcej niż 1 MB")), qPrintable(asked.first()));
+        QVERIFY2(steps >= 3, qPrintable(QString::number(steps))); // the window answered while it was read
+        QCOMPARE(window->dialogs.progressTexts().value(0), QStringLiteral("Wczytywanie kopii dokumentu (12 MB) …"));
+        QVERIFY(window->form->REdit()->plainText().endsWith(QStringLiteral("Koniec kopii.")));
+        QVERIFY(window->form->recovery()->hasUnsavedEdits());
+    }
+    put(documentFile, large); // as the close left it, without waiting for its writer
+
+    auto window = startWindow();
+    window->dialogs.stopProgressAt(0);
+    window->dialogs.answerYes();
+    QCOMPARE(offer(*window).size(), 1);
+    QVERIFY(window->form->REdit()->plainText().isEmpty());
+    const QString note = window->form->statusBar()->currentMessage();
+    QVERIFY2(note.startsWith(QStringLiteral("Przerwano wczytywanie kopii dokumentu; zachowano ją w pliku „")), qPrintable(note));
+    const QStringList old = QDir(window->form->recovery()->files().oldFolder()).entryList({QStringLiteral("*.rtf")});
+    QCOMPARE(old.size(), 1);
+    QCOMPARE(fileBytes(QDir(window->form->recovery()->files().oldFolder()).filePath(old.first())).size(), large.size());
+    QVERIFY(!QFile::exists(documentFile));
+}
+
 int main(int argc, char **argv)
 {
+    // Before any thread: read-only and full folders are mounted in it.
+    privatemount::EnterOwnNamespace();
     FoliantoApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.value(1) == QLatin1String("--child"))
