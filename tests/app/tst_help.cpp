@@ -18,7 +18,7 @@
 #include "store/mojeDB.h"
 #include "tests/app/StartedWindow.h"
 #include "tests/common/TestDatabase.h"
-#include "tests/core/SmallMount.h"
+#include "tests/common/PrivateMount.h"
 #include "ui/DialogResponder.h"
 #include "ui/FoliantoApplication.h"
 #include "ui/ScriptedResponder.h"
@@ -429,12 +429,12 @@ void TestHelp::helpIsNeverWrittenThroughWhatStandsThere()
     QTemporaryDir elsewhere;
     const QString path = QDir(m_folders.data).filePath(HelpName);
     const QByteArray path8 = QFile::encodeName(path);
-    std::unique_ptr<SmallMount> mount;
+    std::unique_ptr<privatemount::Tmpfs> mount;
     if (kind == "folder link") {
         QVERIFY(QDir().mkpath(QFileInfo(m_folders.data).path()));
         QVERIFY(QFile::link(elsewhere.path(), m_folders.data));
     } else if (kind == "read-only" || kind == "full") {
-        mount = std::make_unique<SmallMount>(m_folders.data, 16 * 1024);
+        mount = std::make_unique<privatemount::Tmpfs>(m_folders.data, 16 * 1024);
         if (!mount->isMounted())
             QSKIP(qPrintable(mount->error()));
         if (kind == "read-only")

@@ -4,7 +4,7 @@
 
 #include "app/mojeInstal.h"
 #include "core/FileNotes.h"
-#include "tests/core/SmallMount.h"
+#include "tests/common/PrivateMount.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -107,7 +107,7 @@ void TestProgramFiles::settingsFileInAHostilePlace()
     const QString victim = elsewhere.filePath(QStringLiteral("document.txt"));
     put(victim, "the user's own document");
     QVERIFY(QDir().mkpath(folder));
-    std::unique_ptr<SmallMount> mount;
+    std::unique_ptr<privatemount::Tmpfs> mount;
     if (kind == "link")
         QVERIFY(QFile::link(victim, file));
     else if (kind == "dangling")
@@ -128,7 +128,7 @@ void TestProgramFiles::settingsFileInAHostilePlace()
         QVERIFY(QDir(folder).removeRecursively());
         put(folder, "x");
     } else {
-        mount = std::make_unique<SmallMount>(folder, 64 * 1024);
+        mount = std::make_unique<privatemount::Tmpfs>(folder, 64 * 1024);
         if (!mount->isMounted())
             QSKIP(qPrintable(mount->error()));
         QVERIFY(mount->makeReadOnly());

@@ -29,12 +29,17 @@ inline bool &available()
 }
 
 // Must run before any thread starts (unshare refuses a process that shares
-// its file system facts with threads).
+// its file system facts with threads). Once is enough.
 inline bool EnterOwnNamespace()
 {
-    available() = ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    if (!available())
+        available() = ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     return available();
 }
+
+// Every test that includes this header enters its namespace before main(),
+// while the process has one thread.
+inline const bool EnteredBeforeMain = EnterOwnNamespace();
 
 inline bool Available() { return available(); }
 
@@ -65,5 +70,27 @@ inline QString RemountReadOnly(const QString &folder)
 }
 
 inline void Unmount(const QString &folder) { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); }
+
+// One tmpfs for the length of a test case, unmounted when it goes.
+class Tmpfs {
+public:
+    Tmpfs(const QString &folder, qint64 bytes) : m_folder(folder), m_error(MountTmpfs(folder, bytes)) {}
+    ~Tmpfs()
+    {
+        if (isMounted())
+            Unmount(m_folder);
+    }
+    Tmpfs(const Tmpfs &) = delete;
+    Tmpfs &operator=(const Tmpfs &) = delete;
+
+    bool isMounted() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    // What is on it stays; nothing more can be written.
+    bool makeReadOnly() { return isMounted() && RemountReadOnly(m_folder).isEmpty(); }
+
+private:
+    QString m_folder;
+    QString m_error;
+};
 
 } // namespace privatemount

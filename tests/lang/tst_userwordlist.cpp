@@ -4,7 +4,7 @@
 // stops when asked to.
 
 #include "lang/UserWordList.h"
-#include "tests/core/SmallMount.h"
+#include "tests/common/PrivateMount.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -119,7 +119,7 @@ void TestUserWordList::hostilePlace()
     const QString victim = elsewhere.filePath(QStringLiteral("document.txt"));
     put(victim, "the user's own document");
     QVERIFY(QDir().mkpath(folder));
-    std::unique_ptr<SmallMount> mount;
+    std::unique_ptr<privatemount::Tmpfs> mount;
 
     if (kind == "link")
         QVERIFY(QFile::link(victim, file));
@@ -147,7 +147,7 @@ void TestUserWordList::hostilePlace()
             QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
         }
     } else {
-        mount = std::make_unique<SmallMount>(folder, kind == "full" ? 16 * 1024 : 64 * 1024);
+        mount = std::make_unique<privatemount::Tmpfs>(folder, kind == "full" ? 16 * 1024 : 64 * 1024);
         if (!mount->isMounted())
             QSKIP(qPrintable(mount->error()));
         put(file, "Żółw\n");

@@ -18,7 +18,7 @@
 #include "core/FileNotes.h"
 #include "core/PrivateFiles.h"
 #include "tests/common/TestDatabase.h"
-#include "tests/core/SmallMount.h"
+#include "tests/common/PrivateMount.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -482,7 +482,7 @@ void TestContentCache::hostilePlace()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("the user's own document");
     }
-    std::unique_ptr<SmallMount> mount;
+    std::unique_ptr<privatemount::Tmpfs> mount;
     QVERIFY(QDir().mkpath(folder));
     const QString at = QDir(folder).filePath(place);
     const QByteArray at8 = QFile::encodeName(QDir::cleanPath(at));
@@ -506,7 +506,7 @@ void TestContentCache::hostilePlace()
         QCOMPARE(::mknod(at8.constData(), S_IFCHR | 0600, makedev(1, 3)), 0);
     else if (kind == "read-only" || kind == "full") {
         QVERIFY(QDir(base).removeRecursively());
-        mount = std::make_unique<SmallMount>(base, kind == "full" ? 48 * 1024 : 1 << 20);
+        mount = std::make_unique<privatemount::Tmpfs>(base, kind == "full" ? 48 * 1024 : 1 << 20);
         if (!mount->isMounted())
             QSKIP(qPrintable(mount->error()));
         if (kind == "read-only") {
