@@ -13,6 +13,8 @@ QString sql(const char *text) { return QString::fromLatin1(text); }
 
 std::optional<qint32> ReadUserStatus(const QString &userId)
 {
+    if (userId.size() > UserIdLength)
+        return std::nullopt;
     const QueryPtr query = OpenQuery(sql(Sql::UserStatus), {userId});
     // The rows come in dataInit order: the last one is the current status.
     if (query->recordCount() == 0)
@@ -28,7 +30,8 @@ std::optional<QString> ReadSchemaRightsText()
     if (query->recordCount() == 0)
         return std::nullopt;
     query->first();
-    return query->fieldByName(QStringLiteral("wartosc")).asString();
+    // As its display text: a fixed-length column pads the number with blanks.
+    return FieldText(query->fieldByName(QStringLiteral("wartosc")));
 }
 
 void WriteSchemaRightsLevel(qint32 level)
