@@ -1,6 +1,7 @@
 #include "store/HostRows.h"
 
 #include "store/Blob.h"
+#include "store/FbClient.h"
 #include "store/Tables.h"
 #include "store/UnitOfWork.h"
 #include "store/mojeDB.h"
@@ -30,8 +31,14 @@ std::optional<QString> ReadSchemaRightsText()
     if (query->recordCount() == 0)
         return std::nullopt;
     query->first();
-    // As its display text: a fixed-length column pads the number with blanks.
-    return FieldText(query->fieldByName(QStringLiteral("wartosc")));
+    const Field value = query->fieldByName(QStringLiteral("wartosc"));
+    QString text = value.asString();
+    // A fixed-length (CHAR) column pads the number with blanks, which are no
+    // part of it; a VARCHAR value is taken as stored.
+    if (value.info().sqlType == SQL_TEXT)
+        while (text.endsWith(u' '))
+            text.chop(1);
+    return text;
 }
 
 void WriteSchemaRightsLevel(qint32 level)

@@ -445,6 +445,11 @@ void TestTables::typedChangesHoldOnEveryShape()
     QCOMPARE(DeleteSnippetsOfSchema(Schema), 2);
     WriteSchemaRightsLevel(-2147483647 - 1);
     QCOMPARE(ReadSchemaRightsText().value_or(QString()), QStringLiteral("-2147483648"));
+    // A blank the host stored is kept where the column does not pad.
+    QVERIFY(ExecStatement(QString::fromLatin1(Sql::DeleteSchemaRights)));
+    QVERIFY(ExecStatement(QString::fromLatin1(Sql::InsertSchemaRights), {QStringLiteral("3 ")}));
+    QCOMPARE(ReadSchemaRightsText().value_or(QString()),
+             shape == TableShape::NarrowestChar ? QStringLiteral("3") : QStringLiteral("3 "));
 }
 
 void TestTables::titleSearchMatchesLiterally_data()
