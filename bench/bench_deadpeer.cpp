@@ -67,7 +67,7 @@ int main(int argc, char **argv)
     }
     QTemporaryDir dir;
     const QString database = server.connectionString(dir.filePath(QStringLiteral("x.fdb")));
-    CreateDatabaseFile(database, TestUser, TestPassword);
+    CreateTestDatabase(database);
     std::printf("dead peer noticed after about %d s, connect timeout %d s\n", CurrentStoreLimits().deadPeerSeconds,
                 CurrentStoreLimits().connectTimeoutSeconds);
 

@@ -265,7 +265,7 @@ int main(int argc, char **argv)
     }
     const QString path = run + QStringLiteral("/biblioteka.fdb");
     const QString database = server.connectionString(path);
-    CreateDatabaseFile(database, TestUser, TestPassword);
+    CreateTestDatabase(database);
     if (!ConnectDatabase(database, TestParameterText()))
         return 1;
     fillLibrary();

@@ -60,7 +60,7 @@ int main(int argc, char **argv)
     }
     QTemporaryDir dir;
     const QString database = server.connectionString(dir.filePath(QStringLiteral("x.fdb")));
-    CreateDatabaseFile(database, TestUser, TestPassword);
+    CreateTestDatabase(database);
     if (!ConnectDatabase(database, TestParameterText()))
         return 1;
     for (int i = 0; i < Groups; ++i)

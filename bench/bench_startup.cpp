@@ -332,7 +332,7 @@ int slowLinkMain(double roundTripMs, bool netemOnly)
     const QString path = data.filePath(QStringLiteral("biblioteka.fdb"));
     QElapsedTimer clock;
     clock.start();
-    CreateDatabaseFile(server.connectionString(path), TestUser, TestPassword);
+    CreateTestDatabase(server.connectionString(path));
     if (!fillLibrary(server.connectionString(path))) {
         std::fprintf(stderr, "cannot fill the library\n");
         return 1;
@@ -402,7 +402,7 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     const QString local = data.filePath(QStringLiteral("biblioteka.fdb"));
-    CreateDatabaseFile(local, TestUser, TestPassword);
+    CreateTestDatabase(local);
     if (!fillLibrary(local)) {
         std::fprintf(stderr, "cannot fill %s\n", qPrintable(local));
         return 1;
@@ -418,7 +418,7 @@ int main(int argc, char **argv)
         return 0;
     }
     const QString remote = server.connectionString(data.filePath(QStringLiteral("biblioteka-serwer.fdb")));
-    CreateDatabaseFile(remote, TestUser, TestPassword);
+    CreateTestDatabase(remote);
     clock.restart();
     if (!fillLibrary(remote)) {
         std::fprintf(stderr, "cannot fill %s\n", qPrintable(remote));

@@ -221,10 +221,10 @@ int main(int argc, char **argv)
     QTemporaryDir data;
 
     const QString local = data.filePath(QStringLiteral("ciecie.fdb"));
-    CreateDatabaseFile(local, TestUser, TestPassword);
+    CreateTestDatabase(local);
     measureCut("embedded", local);
     const QString library = data.filePath(QStringLiteral("biblioteka.fdb"));
-    CreateDatabaseFile(library, TestUser, TestPassword);
+    CreateTestDatabase(library);
     measureDeleteQuestion("embedded", library);
 
     PrivateServer server;
@@ -233,10 +233,10 @@ int main(int argc, char **argv)
         return 0;
     }
     const QString remote = server.connectionString(data.filePath(QStringLiteral("ciecie-serwer.fdb")));
-    CreateDatabaseFile(remote, TestUser, TestPassword);
+    CreateTestDatabase(remote);
     measureCut("private server", remote);
     const QString remoteLibrary = server.connectionString(data.filePath(QStringLiteral("biblioteka-serwer.fdb")));
-    CreateDatabaseFile(remoteLibrary, TestUser, TestPassword);
+    CreateTestDatabase(remoteLibrary);
     measureDeleteQuestion("private server", remoteLibrary);
     ShutdownDatabase();
     server.stop();

@@ -5,6 +5,10 @@
 #                                     administrator; jkowalski may not change
 #                                     the library)
 #   FOLIANTO_DEMO_DB=/path/demo.fdb   use (or create) this database instead
+#   FOLIANTO_DEMO_TABLES=char         create it with fixed-length CHAR text
+#                                     columns, as older databases have them
+#                                     (narrowest, the default: VARCHAR columns
+#                                     as narrow as the values allow; wide)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 user=${1:-devov}
@@ -19,7 +23,7 @@ host="$root/build/tools/tessaro-host/tessaro-host"
 data_home=${XDG_DATA_HOME:-$HOME/.local/share}
 db=${FOLIANTO_DEMO_DB:-$data_home/Norvex/Vellumar-demo/demo.fdb}
 if [ ! -f "$db" ]; then
-  "$host" init "$db"
+  "$host" init "$db" --tables "${FOLIANTO_DEMO_TABLES:-narrowest}"
 fi
 
 # The host messages travel on the session bus; outside a desktop session

@@ -1,6 +1,7 @@
 #include "store/HostRows.h"
 
 #include "store/Blob.h"
+#include "store/FbClient.h"
 #include "store/Tables.h"
 #include "store/UnitOfWork.h"
 #include "store/mojeDB.h"
@@ -13,6 +14,8 @@ QString sql(const char *text) { return QString::fromLatin1(text); }
 
 std::optional<qint32> ReadUserStatus(const QString &userId)
 {
+    if (userId.size() > UserIdLength)
+        return std::nullopt;
     const QueryPtr query = OpenQuery(sql(Sql::UserStatus), {userId});
     // The rows come in dataInit order: the last one is the current status.
     if (query->recordCount() == 0)
@@ -28,7 +31,14 @@ std::optional<QString> ReadSchemaRightsText()
     if (query->recordCount() == 0)
         return std::nullopt;
     query->first();
-    return query->fieldByName(QStringLiteral("wartosc")).asString();
+    const Field value = query->fieldByName(QStringLiteral("wartosc"));
+    QString text = value.asString();
+    // A fixed-length (CHAR) column pads the number with blanks, which are no
+    // part of it; a VARCHAR value is taken as stored.
+    if (value.info().sqlType == SQL_TEXT)
+        while (text.endsWith(u' '))
+            text.chop(1);
+    return text;
 }
 
 void WriteSchemaRightsLevel(qint32 level)

@@ -9,11 +9,11 @@
 #include <optional>
 
 // The user's current status (the last row by dataInit; NULL counts as 0);
-// nothing when the user has no row.
+// nothing when the user has no row (an id longer than UserIdLength has none).
 std::optional<qint32> ReadUserStatus(const QString &userId);
 
-// The stored text of the rights level ("uprDoSchemDok"); nothing when there
-// is no row.
+// The stored text of the rights level ("uprDoSchemDok"), without the blanks
+// a fixed-length column pads it with; nothing when there is no row.
 std::optional<QString> ReadSchemaRightsText();
 
 // Replaces the stored rights level by the number: the old row goes and the

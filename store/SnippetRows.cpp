@@ -87,8 +87,9 @@ QByteArray ReadSnippetText(const QString &snippetKey)
 
 KeyedEntries SnippetsWithTitleLike(const QString &fragment)
 {
-    // No title holds a character the database cannot store.
-    if (!isCp1250Encodable(fragment))
+    // No title holds a character the database cannot store, or is longer
+    // than a title may be.
+    if (!isCp1250Encodable(fragment) || fragment.size() > NameLength)
         return {};
     CommitOnScopeExit commit;
     return titledEntries(*OpenQuery(sql(Sql::SnippetTitleSearch), {Sql::TitleSearchPattern(fragment)}));

@@ -7,44 +7,42 @@
 
 using namespace Firebird;
 
-QStringList TableDefinitions()
+QStringList TableDefinitions(TableShape shape)
 {
-    // Widths are at least what the program writes; keys carry a two-letter
-    // suffix (34 characters). Texts are CP1250 (WIN1250); blobs are binary,
-    // since they hold zlib streams.
+    // Texts are CP1250 (WIN1250); blobs are binary, since they hold zlib
+    // streams. A text column is given the least width the program's values
+    // need, and the width the wide tables give it.
+    const auto text = [shape](int least, int wide) {
+        switch (shape) {
+        case TableShape::Wide:
+            return QStringLiteral("varchar(%1) character set WIN1250").arg(wide);
+        case TableShape::Narrowest:
+            return QStringLiteral("varchar(%1) character set WIN1250").arg(least);
+        case TableShape::NarrowestChar:
+            break;
+        }
+        return QStringLiteral("char(%1) character set WIN1250").arg(least);
+    };
+    const QString snippetKey = text(34, 34);
+    const QString groupKey = text(32, 34);
+    const QString name = text(NameLength, NameLength);
+    const QString userId = text(32, 64);
     return {
-        QStringLiteral("create table KD_WYCINKI ("
-                       " GID varchar(34) character set WIN1250 not null primary key,"
-                       " TYTUL varchar(80) character set WIN1250,"
-                       " GIDS varchar(34) character set WIN1250,"
-                       " GIDG varchar(34) character set WIN1250,"
-                       " WYCINEK blob sub_type 0)"),
-        QStringLiteral("create table KD_SCHEMATY ("
-                       " GID varchar(34) character set WIN1250 not null primary key,"
-                       " TYTUL varchar(80) character set WIN1250,"
-                       " GIDA varchar(64) character set WIN1250,"
-                       " GIDG varchar(34) character set WIN1250,"
-                       " SCHEMAT blob sub_type 0)"),
-        QStringLiteral("create table KD_GRUPYWYC ("
-                       " GID varchar(34) character set WIN1250 not null primary key,"
-                       " GRUPA varchar(80) character set WIN1250)"),
-        QStringLiteral("create table KD_GRUPYSCHEM ("
-                       " GID varchar(34) character set WIN1250 not null primary key,"
-                       " GRUPA varchar(80) character set WIN1250)"),
-        QStringLiteral("create table uzytkownicy ("
-                       " GIDP varchar(64) character set WIN1250,"
-                       " STATUS integer,"
-                       " DATAINIT timestamp)"),
-        QStringLiteral("create table ini ("
-                       " KLUCZ varchar(64) character set WIN1250,"
-                       " WARTOSC varchar(255) character set WIN1250)"),
-        QStringLiteral("create table podprogramy ("
-                       " NAZWA varchar(128) character set WIN1250,"
-                       " PODPROGRAM blob sub_type 0)"),
+        QStringLiteral("create table KD_WYCINKI (GID %1 not null primary key, TYTUL %2, GIDS %1, GIDG %3,"
+                       " WYCINEK blob sub_type 0)")
+            .arg(snippetKey, name, groupKey),
+        QStringLiteral("create table KD_SCHEMATY (GID %1 not null primary key, TYTUL %2, GIDA %3, GIDG %4,"
+                       " SCHEMAT blob sub_type 0)")
+            .arg(snippetKey, name, userId, groupKey),
+        QStringLiteral("create table KD_GRUPYWYC (GID %1 not null primary key, GRUPA %2)").arg(groupKey, name),
+        QStringLiteral("create table KD_GRUPYSCHEM (GID %1 not null primary key, GRUPA %2)").arg(groupKey, name),
+        QStringLiteral("create table uzytkownicy (GIDP %1, STATUS integer, DATAINIT timestamp)").arg(userId),
+        QStringLiteral("create table ini (KLUCZ %1, WARTOSC %2)").arg(text(20, 64), text(20, 255)),
+        QStringLiteral("create table podprogramy (NAZWA %1, PODPROGRAM blob sub_type 0)").arg(text(20, 128)),
     };
 }
 
-void CreateDatabaseFile(const QString &fileName, const QString &userName, const QString &password)
+void CreateDatabaseFile(const QString &fileName, const QString &userName, const QString &password, TableShape shape)
 {
     const QByteArray dpb = fb::buildDpb({toCp1250(userName), toCp1250(password)}, {.creating = true});
     const QByteArray name = fileName.toUtf8(); // the block says UTF-8
@@ -54,7 +52,7 @@ void CreateDatabaseFile(const QString &fileName, const QString &userName, const 
             &status, name.constData(), unsigned(dpb.size()), reinterpret_cast<const unsigned char *>(dpb.constData())));
         // Table definitions must be committed one by one before the next
         // statement may use them; a transaction each keeps that simple.
-        for (const QString &ddl : TableDefinitions()) {
+        for (const QString &ddl : TableDefinitions(shape)) {
             const QByteArray text = ddl.toLatin1();
             fb::Ref<ITransaction> tra(att->startTransaction(&status, 0, nullptr));
             att->execute(&status, tra.get(), unsigned(text.size()), text.constData(), 3, nullptr, nullptr, nullptr,

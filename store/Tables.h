@@ -6,18 +6,47 @@
 #include <QString>
 #include <QStringList>
 
-// CREATE TABLE statements, in an order that can be run as is.
-QStringList TableDefinitions();
+// How wide the text columns of a made database are. The program must work
+// on each: the databases it meets were made by others, some of them exactly
+// as wide as the values need, some with fixed-length columns.
+enum class TableShape {
+    // Room beyond what the program writes (every key column 34 characters).
+    Wide,
+    // Exactly the least widths the program's values need: snippet and schema
+    // keys 34, group keys and the columns naming a group 32, titles and group
+    // names 80; the host's columns as a host would make them narrow (user
+    // ids 32 like the schemas' GIDA, setting keys and values and stored file
+    // names 20).
+    Narrowest,
+    // The same widths as fixed-length CHAR columns, as older databases may
+    // have them: the engine pads their values with blanks.
+    NarrowestChar,
+};
 
-// Creates a new database file (page size 8192, dialect 3) with the seven
-// tables. For test fixtures and the host stand-in, never for the program.
-// The connection to it is closed again. Throws StoreError.
-void CreateDatabaseFile(const QString &fileName, const QString &userName, const QString &password);
+// CREATE TABLE statements, in an order that can be run as is.
+QStringList TableDefinitions(TableShape shape = TableShape::Narrowest);
+
+// Creates a new database (page size 8192, dialect 3) with the seven tables:
+// a local file, or a file on a server by its connection string. For test
+// fixtures and the host stand-in, never for the program. The connection to
+// it is closed again. Throws StoreError.
+void CreateDatabaseFile(const QString &fileName, const QString &userName, const QString &password,
+                        TableShape shape = TableShape::Narrowest);
 
 // The longest snippet or schema title and group name the tables hold.
 inline constexpr int NameLength = 80;
 
+// The longest user id looked up: a longer one names no user.
+inline constexpr int UserIdLength = 255;
+
 namespace Sql {
+
+// The engine types a parameter like the column it is compared with and
+// refuses a longer value, although the comparison would only find nothing.
+// Where a value may be longer than the column (a schema's key against a
+// snippet's group, a search pattern against the titles, a user id given at
+// launch), it is cast to a text that holds it; the cast names the code page
+// the values travel in.
 
 // Snippets (KD_WYCINKI).
 // The snippet list: by schema (GIDS) or by snippet group (GIDG).
@@ -27,9 +56,11 @@ inline constexpr char SnippetTitle[] = "select tytul from kd_wycinki where gid=:
 // Describes the key column (no row): how long a key can be.
 inline constexpr char SnippetKeyColumn[] = "select gid from kd_wycinki where 1 is null";
 inline constexpr char SnippetSchema[] = "select gids from KD_WYCINKI where gid=:gid";
-// Title search; bind TitleSearchPattern(text) to :pattern.
+// Title search; bind TitleSearchPattern(text) to :pattern, made of a text
+// of at most NameLength characters: each may be escaped, and "%" stands on
+// either side (2 * 80 + 2 = 162).
 inline constexpr char SnippetTitleSearch[] =
-    "select * from KD_WYCINKI where upper(tytul) like :pattern escape '\\'";
+    "select * from KD_WYCINKI where upper(tytul) like cast(:pattern as varchar(162) character set win1250) escape '\\'";
 QString TitleSearchPattern(const QString &userText);
 inline constexpr char SnippetInGroup[] = "select gid from KD_WYCINKI where (gidg=:gidg) and  gid=:gid";
 inline constexpr char SnippetsTable[] = "KD_WYCINKI";
@@ -53,9 +84,11 @@ inline constexpr char UpdateSnippetContentIfVersion[] =
 inline constexpr char RenameSnippetIfVersion[] =
     "update KD_WYCINKI set tytul=:tytul where GID=:GID and rdb$record_version=:version";
 // Another snippet of that title in the list of a selector entry: filed under
-// it (a schema, or a group in group mode) or attached to it (a group).
+// it (a schema, or a group in group mode) or attached to it (a group). The
+// entry's key may be a schema's (34 characters), longer than a group key.
 inline constexpr char SnippetTitleInList[] =
-    "select first 1 gid from KD_WYCINKI where tytul=:tytul and gid<>:gid and (gids=:list or gidg=:list)";
+    "select first 1 gid from KD_WYCINKI where tytul=:tytul and gid<>:gid"
+    " and (gids=:list or gidg=cast(:list as varchar(34) character set win1250))";
 
 // The catalogue: every snippet's key, title, schema, group, record version
 // and stored size, without its text.
@@ -146,7 +179,9 @@ inline constexpr char DeleteSchemaGroup[] = "delete from KD_GRUPYSCHEM where GID
 inline constexpr char LockSchemaForSave[] = "select gida, schemat from KD_SCHEMATY where gid=:gid with lock";
 
 // The host's tables.
-inline constexpr char UserStatus[] = "select status from uzytkownicy  where gidp=:gidp order by dataInit";
+// The user id, of at most UserIdLength characters, comes from the launch.
+inline constexpr char UserStatus[] =
+    "select status from uzytkownicy  where gidp=cast(:gidp as varchar(255) character set win1250) order by dataInit";
 inline constexpr char SchemaRights[] = "select wartosc from ini where klucz='uprDoSchemDok'";
 inline constexpr char DeleteSchemaRights[] = "delete from ini where klucz='uprDoSchemDok'";
 // Bind the decimal number to :wartosc.

@@ -1,5 +1,6 @@
 #include "tests/common/TestDatabase.h"
 
+#include "store/FbClient.h"
 #include "store/Tables.h"
 #include "store/mojeDB.h"
 
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QMap>
 #include <QThread>
 
 #include <arpa/inet.h>
@@ -21,7 +23,80 @@ QString TestParameterText()
     return QStringLiteral("user_name=") + TestUser + u'\r' + QStringLiteral("password=") + TestPassword;
 }
 
-TestDatabase::TestDatabase()
+QList<NamedTableShape> AllTableShapes()
+{
+    return {{"wide", TableShape::Wide}, {"narrowest", TableShape::Narrowest}, {"char", TableShape::NarrowestChar}};
+}
+
+const char *TableShapeName(TableShape shape)
+{
+    for (const NamedTableShape &named : AllTableShapes())
+        if (named.shape == shape)
+            return named.name;
+    return "?";
+}
+
+TableShape TestTableShape()
+{
+    static const TableShape chosen = [] {
+        const QString name = qEnvironmentVariable("FOLIANTO_TEST_TABLES");
+        if (name.isEmpty())
+            return TableShape::Narrowest;
+        for (const NamedTableShape &named : AllTableShapes())
+            if (name == QLatin1String(named.name))
+                return named.shape;
+        qFatal("FOLIANTO_TEST_TABLES=%s names no table shape (wide, narrowest, char)", qPrintable(name));
+    }();
+    return chosen;
+}
+
+void CreateTestDatabase(const QString &connection, TableShape shape)
+{
+    CreateDatabaseFile(connection, QString::fromLatin1(TestUser), QString::fromLatin1(TestPassword), shape);
+}
+
+namespace {
+
+bool isFixedLength(const Field &field) { return field.info().sqlType == SQL_TEXT; }
+
+QByteArray withoutTrailingBlanks(QByteArray bytes)
+{
+    while (bytes.endsWith(' '))
+        bytes.chop(1);
+    return bytes;
+}
+
+} // namespace
+
+QString StoredText(const Field &field)
+{
+    QString text = field.asString();
+    if (isFixedLength(field))
+        while (text.endsWith(u' '))
+            text.chop(1);
+    return text;
+}
+
+QByteArray StoredBytes(const Field &field)
+{
+    const QByteArray bytes = field.bytes();
+    return isFixedLength(field) ? withoutTrailingBlanks(bytes) : bytes;
+}
+
+QByteArray ReadBackAs(const QByteArray &value, TableShape shape)
+{
+    return shape == TableShape::NarrowestChar ? withoutTrailingBlanks(value) : value;
+}
+
+QString FullKey(const QString &name)
+{
+    const bool suffixed = name.endsWith(QLatin1String("DW")) || name.endsWith(QLatin1String("DS"));
+    const int width = suffixed ? 34 : 32;
+    const int head = std::min<int>(2, int(name.size()));
+    return name.left(head) + QString(width - name.size(), u'0') + name.mid(head);
+}
+
+TestDatabase::TestDatabase(TableShape shape)
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder");
@@ -29,19 +104,26 @@ TestDatabase::TestDatabase()
     }
     m_path = m_dir.filePath(QStringLiteral("test.fdb"));
     // Creating a database takes about a second; a copy of one made once per
-    // test program is just as fresh.
+    // test program and shape is just as fresh.
+    struct Template {
+        QString path;
+        QString error;
+    };
     static QTemporaryDir templateDir;
-    static const QString templatePath = templateDir.filePath(QStringLiteral("template.fdb"));
-    static QString templateError = [] {
+    static QMap<TableShape, Template> templates;
+    auto made = templates.find(shape);
+    if (made == templates.end()) {
+        Template t{templateDir.filePath(QStringLiteral("template-%1.fdb").arg(QLatin1String(TableShapeName(shape)))),
+                   QString()};
         try {
-            CreateDatabaseFile(templatePath, TestUser, TestPassword);
+            CreateTestDatabase(t.path, shape);
         } catch (const StoreError &e) {
-            return e.text();
+            t.error = e.text();
         }
-        return QString();
-    }();
-    if (!templateError.isEmpty() || !QFile::copy(templatePath, m_path)) {
-        m_error = templateError.isEmpty() ? QStringLiteral("cannot copy the template database") : templateError;
+        made = templates.insert(shape, t);
+    }
+    if (!made->error.isEmpty() || !QFile::copy(made->path, m_path)) {
+        m_error = made->error.isEmpty() ? QStringLiteral("cannot copy the template database") : made->error;
         return;
     }
     if (!ConnectDatabase(m_path, TestParameterText()))

@@ -1,10 +1,15 @@
 #pragma once
 // Test fixtures for the data layer: a fresh embedded database per test case,
 // a failure reporter that records what would have been shown, and a private
-// Firebird server on a loopback port of its own.
+// Firebird server on a loopback port of its own. Every test and benchmark
+// makes its databases here, with the tables of one shape.
 
 #include "store/Failure.h"
+#include "store/FbQuery.h"
+#include "store/Tables.h"
 
+#include <QList>
+#include <QMetaType>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -31,11 +36,47 @@ inline constexpr char TestUser[] = "SYSDBA";
 inline constexpr char TestPassword[] = "fixture-pw";
 QString TestParameterText(); // "user_name=SYSDBA\rpassword=..."
 
+// The tables' shape a database gets when the test does not choose one:
+// the environment's FOLIANTO_TEST_TABLES names it ("wide", "narrowest" or
+// "char"; CTest runs the database tests once more with "char"), else the
+// narrowest tables with VARCHAR columns. Another name ends the test.
+TableShape TestTableShape();
+
+// Every shape with its name, for a test that runs its cases over each.
+struct NamedTableShape {
+    const char *name;
+    TableShape shape;
+};
+QList<NamedTableShape> AllTableShapes();
+const char *TableShapeName(TableShape shape);
+
+// A new database with the seven tables of the shape and the fixtures'
+// login: a local file, or on a server by its connection string
+// (PrivateServer::connectionString). Throws StoreError.
+void CreateTestDatabase(const QString &connection, TableShape shape = TestTableShape());
+
+// A stored text as a test reads it back with plain SQL: a fixed-length
+// (CHAR) column pads its value with blanks, which are no part of it; a
+// VARCHAR column's value stays as stored, trailing blanks and all.
+QString StoredText(const Field &field);
+QByteArray StoredBytes(const Field &field);
+// What StoredBytes gives back for value stored in a text column of tables
+// of that shape: the value itself, or without its trailing blanks where the
+// columns have a fixed length (there " " and "" are stored alike).
+QByteArray ReadBackAs(const QByteArray &value, TableShape shape = TestTableShape());
+
+// A key as long as the program makes them, from a short name that reads
+// well in a test: a name ending in "DW" or "DS" (a snippet's or a schema's)
+// is filled with zeros after its first two characters up to 34 characters,
+// any other (a group's) up to 32. FullKey("S1DS") is "S1", 30 zeros, "DS".
+// The narrowest tables hold such keys exactly, as they hold the program's.
+QString FullKey(const QString &name);
+
 // A new database file with the seven tables in a temporary folder, and the
 // layer connected to it. Closes the connection when it goes.
 class TestDatabase {
 public:
-    TestDatabase();
+    explicit TestDatabase(TableShape shape = TestTableShape());
     ~TestDatabase();
     bool isValid() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
@@ -95,3 +136,5 @@ private:
     bool m_ready = false;
     QString m_error;
 };
+
+Q_DECLARE_METATYPE(TableShape)

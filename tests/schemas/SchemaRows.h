@@ -1,9 +1,11 @@
 #pragma once
 // A schema's row as stored, read back with plain SQL: raw bytes where the
-// program's own reading would trim or inflate them.
+// program's own reading would trim or inflate them (without the blanks a
+// fixed-length column pads with, tests/common/TestDatabase.h).
 
 #include "store/Blob.h"
 #include "store/mojeDB.h"
+#include "tests/common/TestDatabase.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +15,7 @@ struct StoredSchemaRow {
     QString key;
     QString title;
     QString author;     // GIDA
-    QByteArray group;   // GIDG, untrimmed
+    QByteArray group;   // GIDG, untrimmed (but for a CHAR column's padding)
     bool listIsNull = false;
     QByteArray rawList; // SCHEMAT as stored (compressed)
     QByteArray list;    // SCHEMAT inflated
@@ -29,10 +31,10 @@ inline StoredSchemaRow ReadSchemaRow(const QString &where, const QString &value)
     if (q->recordCount() == 0)
         return row;
     row.found = true;
-    row.key = q->fieldByName(QStringLiteral("gid")).asString();
-    row.title = q->fieldByName(QStringLiteral("tytul")).asString();
-    row.author = q->fieldByName(QStringLiteral("gida")).asString();
-    row.group = q->fieldByName(QStringLiteral("gidg")).bytes();
+    row.key = StoredText(q->fieldByName(QStringLiteral("gid")));
+    row.title = StoredText(q->fieldByName(QStringLiteral("tytul")));
+    row.author = StoredText(q->fieldByName(QStringLiteral("gida")));
+    row.group = StoredBytes(q->fieldByName(QStringLiteral("gidg")));
     const Field list = q->fieldByName(QStringLiteral("schemat"));
     row.listIsNull = list.isNull();
     row.rawList = list.bytes();

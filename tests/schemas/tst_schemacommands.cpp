@@ -114,7 +114,7 @@ void TestSchemaCommands::newSchemaRow()
     QVERIFY(row.found);
     QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{32}DS$")).match(row.key).hasMatch());
     QCOMPARE(row.author, QStringLiteral("anowak"));
-    QCOMPARE(row.group, QByteArray(" "));
+    QCOMPARE(row.group, ReadBackAs(" "));
     QVERIFY(row.rawList.startsWith("\x78\x01"));
     QCOMPARE(row.list.size(), length);
     QCOMPARE(row.list, QString(keys.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
@@ -235,7 +235,7 @@ void TestSchemaCommands::saveStoresListAndUser()
     QCOMPARE(row.list, LibraryRows::schemaContent({key(1), key(2), key(3)}));
     QCOMPARE(row.author, QStringLiteral("jkowalski"));
     QCOMPARE(row.title, QStringLiteral("Umowa najmu"));
-    QCOMPARE(row.group, QByteArray(" "));
+    QCOMPARE(row.group, ReadBackAs(" "));
 
     // Saving again asks nothing: what is stored is what the list was saved as.
     m_bench->composer->LBSchem->removeRow(0);
@@ -377,7 +377,7 @@ void TestSchemaCommands::deleteTakesItsSnippets()
         CommitOnScopeExit commit;
         QueryPtr left = OpenQuery(QStringLiteral("select gid from KD_WYCINKI"));
         QCOMPARE(left->recordCount(), 1);
-        QCOMPARE(left->fieldByName(QStringLiteral("gid")).asString(), key(4));
+        QCOMPARE(StoredText(left->fieldByName(QStringLiteral("gid"))), key(4));
     }
     m_dialogs.answerYes();
     QVERIFY(m_bench->choose(S2));

@@ -12,8 +12,10 @@
 #include <QtTest>
 
 namespace {
-const QString S1 = QStringLiteral("S1DS"), S2 = QStringLiteral("S2DS"), S3 = QStringLiteral("S3DS");
-const QString G1 = QStringLiteral("G1"), G2 = QStringLiteral("G2");
+// Keys as long as the program's: the narrowest tables hold them exactly.
+const QString S1 = FullKey(QStringLiteral("S1DS")), S2 = FullKey(QStringLiteral("S2DS")),
+              S3 = FullKey(QStringLiteral("S3DS"));
+const QString G1 = FullKey(QStringLiteral("G1")), G2 = FullKey(QStringLiteral("G2"));
 const QString noGroup = QStringLiteral("Nie wybrano grupy schematów");
 
 int groupCount()
@@ -26,7 +28,7 @@ QString groupName(const QString &key)
 {
     CommitOnScopeExit commit;
     QueryPtr q = OpenQuery(QStringLiteral("select grupa from KD_GRUPYSCHEM where gid=:gid"), {key});
-    return q->recordCount() ? q->fieldByName(QStringLiteral("grupa")).asString() : QStringLiteral("(none)");
+    return q->recordCount() ? StoredText(q->fieldByName(QStringLiteral("grupa"))) : QStringLiteral("(none)");
 }
 } // namespace
 
@@ -260,13 +262,13 @@ void TestSchemaGroups::attach_data()
     QTest::addColumn<QString>("preselected");
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QStringList>("selector");
-    QTest::newRow("into a group, all shown") << false << S3 << G2 << "" << QByteArray("G2") << QStringList{S1, S2, S3};
+    QTest::newRow("into a group, all shown") << false << S3 << G2 << "" << G2.toLatin1() << QStringList{S1, S2, S3};
     QTest::newRow("to another group, filtered: it leaves the selector")
-        << true << S1 << G2 << G1 << QByteArray("G2") << QStringList{S2};
-    QTest::newRow("to its own group: nothing written") << true << S1 << G1 << G1 << QByteArray("G1") << QStringList{S1, S2};
+        << true << S1 << G2 << G1 << G2.toLatin1() << QStringList{S2};
+    QTest::newRow("to its own group: nothing written") << true << S1 << G1 << G1 << G1.toLatin1() << QStringList{S1, S2};
     QTest::newRow("OK without a group: taken out") << true << S2 << "" << G1 << QByteArray() << QStringList{S1};
     QTest::newRow("no group and none chosen: the blank stays")
-        << false << S3 << "" << "" << QByteArray(" ") << QStringList{S1, S2, S3};
+        << false << S3 << "" << "" << ReadBackAs(" ") << QStringList{S1, S2, S3};
 }
 
 void TestSchemaGroups::attach()
@@ -323,7 +325,7 @@ void TestSchemaGroups::detach()
     QVERIFY(m_bench->composer->CBSchem->SelectKey(S2) >= 0);
     m_dialogs.answerNo();
     m_bench->groups->Odczschematodgrupy1Click();
-    QCOMPARE(SchemaRowByKey(S2).group, QByteArray("G1"));
+    QCOMPARE(SchemaRowByKey(S2).group, G1.toLatin1());
     m_bench->composer->CBSchem->setCurrentIndex(-1);
     m_bench->groups->Odczschematodgrupy1Click();
     QCOMPARE(m_dialogs.shown().size(), shown.size() + 1);

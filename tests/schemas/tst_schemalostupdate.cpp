@@ -120,7 +120,7 @@ void TestSchemaLostUpdate::init()
 {
     m_reporter = std::make_unique<RecordingReporter>();
     m_path = m_dir.filePath(QStringLiteral("round%1.fdb").arg(++m_round));
-    CreateDatabaseFile(connection(), TestUser, TestPassword);
+    CreateTestDatabase(connection());
     QVERIFY(ConnectDatabase(connection(), TestParameterText()));
     for (const char *key : {"W1DW", "W2DW", "W3DW"})
         LibraryRows::insertSnippet(key, QString::fromLatin1(key), S1, " ", LibraryRows::rtfOf({key}));

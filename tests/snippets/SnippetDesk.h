@@ -8,6 +8,7 @@
 //   W1DW "Strony"   under S1DS, in G1,  "§ Strony" / "Wynajmujący i Najemca"
 //   W2DW "Czynsz"   under S1DS,         "§ Czynsz" / "Płatny z góry"
 //   W3DW "Kaucja"   under G1 (made in group mode), "Kaucja zwrotna"
+// (the keys as long as the program's, see below)
 
 #include "editor/FormatToolBar.h"
 #include "editor/RichEdit.h"
@@ -26,6 +27,13 @@
 
 #include <QLabel>
 #include <QtTest>
+
+// The desk's keys, as long as the program makes them (FullKey): the
+// narrowest tables hold them exactly, as they hold the program's own.
+inline const QString S1DS = FullKey(QStringLiteral("S1DS")), S2DS = FullKey(QStringLiteral("S2DS"));
+inline const QString G1 = FullKey(QStringLiteral("G1"));
+inline const QString W1DW = FullKey(QStringLiteral("W1DW")), W2DW = FullKey(QStringLiteral("W2DW")),
+                     W3DW = FullKey(QStringLiteral("W3DW"));
 
 class SnippetDesk {
 public:
@@ -49,14 +57,14 @@ public:
 
     static void fillLibrary()
     {
-        LibraryRows::insertSchema("S1DS", QStringLiteral("Umowa najmu"), LibraryRows::schemaContent({"W1DW", "W2DW"}));
-        LibraryRows::insertSchema("S2DS", QStringLiteral("Umowa o dzieło"), QByteArray());
-        LibraryRows::insertSnippetGroup("G1", QStringLiteral("Najem"));
-        LibraryRows::insertSnippet("W1DW", QStringLiteral("Strony"), "S1DS", "G1",
+        LibraryRows::insertSchema(S1DS, QStringLiteral("Umowa najmu"), LibraryRows::schemaContent({W1DW, W2DW}));
+        LibraryRows::insertSchema(S2DS, QStringLiteral("Umowa o dzieło"), QByteArray());
+        LibraryRows::insertSnippetGroup(G1, QStringLiteral("Najem"));
+        LibraryRows::insertSnippet(W1DW, QStringLiteral("Strony"), S1DS, G1,
                                    LibraryRows::rtfOf({"\\'a7 Strony", "Wynajmuj\\'b9cy i Najemca"}));
-        LibraryRows::insertSnippet("W2DW", QStringLiteral("Czynsz"), "S1DS", " ",
+        LibraryRows::insertSnippet(W2DW, QStringLiteral("Czynsz"), S1DS, " ",
                                    LibraryRows::rtfOf({"\\'a7 Czynsz", "P\\'b3atny z g\\'f3ry"}));
-        LibraryRows::insertSnippet("W3DW", QStringLiteral("Kaucja"), "G1", " ", LibraryRows::rtfOf({"Kaucja zwrotna"}));
+        LibraryRows::insertSnippet(W3DW, QStringLiteral("Kaucja"), G1, " ", LibraryRows::rtfOf({"Kaucja zwrotna"}));
     }
 
     // Chooses a selector entry as the user does.
@@ -114,10 +122,10 @@ struct StoredSnippet {
                                {title});
         if (q->recordCount() == 1) {
             s.found = true;
-            s.gid = q->fieldByName("gid").asString();
-            s.title = q->fieldByName("tytul").asString();
-            s.gids = q->fieldByName("gids").asString();
-            s.gidg = q->fieldByName("gidg").bytes();
+            s.gid = StoredText(q->fieldByName("gid"));
+            s.title = StoredText(q->fieldByName("tytul"));
+            s.gids = StoredText(q->fieldByName("gids"));
+            s.gidg = StoredBytes(q->fieldByName("gidg"));
             s.blob = q->fieldByName("wycinek").bytes();
             s.rtf = s.blob;
             InflateStream(s.rtf);

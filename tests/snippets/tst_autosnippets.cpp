@@ -114,7 +114,7 @@ void TestAutoSnippets::cutAtHeadings()
     QFETCH(QStringList, titles);
     QFETCH(QStringList, texts);
     SnippetDesk &d = *m_desk;
-    d.chooseList("S2DS");
+    d.chooseList(S2DS);
     d.writeDocument(lines);
     d.document->setReadOnly(true);
     d.document->setSelection(2, 3);
@@ -127,8 +127,8 @@ void TestAutoSnippets::cutAtHeadings()
     for (int i = 0; i < titles.size(); ++i) {
         const StoredSnippet row = StoredSnippet::byTitle(titles.at(i));
         QVERIFY2(row.found, qPrintable(titles.at(i)));
-        QCOMPARE(row.gids, QStringLiteral("S2DS"));
-        QCOMPARE(row.gidg, QByteArray(" "));
+        QCOMPARE(row.gids, S2DS);
+        QCOMPARE(row.gidg, ReadBackAs(" "));
         QCOMPARE(row.text, texts.at(i));
     }
     QCOMPARE(snippetCount(), 3 + titles.size());
@@ -151,12 +151,12 @@ void TestAutoSnippets::cutAtHeadings()
 void TestAutoSnippets::cutAlsoToSchemaComposesNumbered()
 {
     SnippetDesk &d = *m_desk;
-    d.chooseSchema("S1DS");
+    d.chooseSchema(S1DS);
     d.document->setReadOnly(false);
     d.document->selectAll();
     d.document->insertPlainText(lease.join(QLatin1Char('\n')));
     QVERIFY(d.composer->documentChanged());
-    d.chooseList("S1DS");
+    d.chooseList(S1DS);
     d.dialogs.answerYes();
     d.dialogs.answerYes();
 
@@ -189,13 +189,13 @@ static QString contractOf(int n, int bad = 0)
 void TestAutoSnippets::failingPieceStoresNothing()
 {
     SnippetDesk &d = *m_desk;
-    d.chooseSchema("S1DS");
+    d.chooseSchema(S1DS);
     const KeyedEntries schemaList = d.composer->LBSchem->entries();
     d.document->setReadOnly(false);
     d.document->selectAll();
     const QString text = contractOf(150, 100);
     d.document->insertPlainText(text);
-    d.chooseList("S1DS");
+    d.chooseList(S1DS);
     const QStringList listed = d.listed();
     d.dialogs.answerYes();
     d.dialogs.answerYes();
@@ -217,7 +217,7 @@ void TestAutoSnippets::failingPieceStoresNothing()
 void TestAutoSnippets::stoppedCutStoresNothing()
 {
     SnippetDesk &d = *m_desk;
-    d.chooseList("S2DS");
+    d.chooseList(S2DS);
     d.writeDocument(contractOf(150).split(QLatin1Char('\n')));
     d.dialogs.answerYes();
     d.dialogs.answerNo();
@@ -238,7 +238,7 @@ void TestAutoSnippets::stoppedCutStoresNothing()
 void TestAutoSnippets::cutCountsItsPieces()
 {
     SnippetDesk &d = *m_desk;
-    d.chooseList("S2DS");
+    d.chooseList(S2DS);
     d.writeDocument(contractOf(12).split(QLatin1Char('\n')));
     d.dialogs.answerYes();
     d.dialogs.answerNo();
@@ -271,12 +271,12 @@ void TestAutoSnippets::connectionLostMidwayStoresNothing()
     QVERIFY2(server.start(), qPrintable(server.error()));
     QTemporaryDir dir;
     const QString connection = server.connectionString(dir.filePath("remote.fdb"));
-    CreateDatabaseFile(connection, TestUser, TestPassword);
+    CreateTestDatabase(connection);
     QVERIFY(ConnectDatabase(connection, TestParameterText()));
     SnippetDesk::fillLibrary();
     {
         SnippetDesk d;
-        d.chooseList("S2DS");
+        d.chooseList(S2DS);
         d.writeDocument(contractOf(150).split(QLatin1Char('\n')));
         d.dialogs.answerYes();
         d.dialogs.answerNo();
@@ -302,7 +302,7 @@ void TestAutoSnippets::connectionLostMidwayStoresNothing()
 void TestAutoSnippets::pictureBeforeTheFirstHeadingIsNotLost()
 {
     SnippetDesk &d = *m_desk;
-    d.chooseSchema("S1DS");
+    d.chooseSchema(S1DS);
     const KeyedEntries schemaList = d.composer->LBSchem->entries();
     d.document->setReadOnly(false);
     QTextDocument *doc = d.document->document();
@@ -314,7 +314,7 @@ void TestAutoSnippets::pictureBeforeTheFirstHeadingIsNotLost()
     cursor.insertImage(QStringLiteral("obraz"));
     cursor.insertText(QStringLiteral("\n§ 1 Strony\nJan i Anna"));
     const QString text = d.document->plainText();
-    d.chooseList("S1DS");
+    d.chooseList(S1DS);
     d.dialogs.answerYes();
     d.dialogs.answerYes();
     d.dialogs.answerNo();
@@ -347,10 +347,10 @@ void TestAutoSnippets::findByTitle()
     int n = 0;
     for (const char *title : {"it's", "100% zwrotu", "100 zł", "a_b", "axb", "UMOWA najmu", "umowa zlecenia",
                               "Łączność", "ŁĄCZNOŚĆ"})
-        LibraryRows::insertSnippet(QStringLiteral("F%1DW").arg(++n), QString::fromUtf8(title), "S2DS", " ",
+        LibraryRows::insertSnippet(QStringLiteral("F%1DW").arg(++n), QString::fromUtf8(title), S2DS, " ",
                                    LibraryRows::rtfOf({"x"}));
     SnippetDesk &d = *m_desk;
-    d.chooseList("S1DS");
+    d.chooseList(S1DS);
     d.dialogs.answerText(fragment);
 
     d.commands->Znajdwycinek1Click();
@@ -367,12 +367,12 @@ void TestAutoSnippets::foundSnippetCanBePreviewedAndDragged()
     SnippetDesk &d = *m_desk;
     d.dialogs.answerText(QStringLiteral("KAUC"));
     d.commands->Znajdwycinek1Click();
-    QCOMPARE(d.library->LBWyc->entries(), (KeyedEntries{{QStringLiteral("Kaucja"), "W3DW"}}));
+    QCOMPARE(d.library->LBWyc->entries(), (KeyedEntries{{QStringLiteral("Kaucja"), W3DW}}));
 
     d.library->LBWyc->setCurrentRow(0);
     QCOMPARE(d.library->REWyc->plainText(), QStringLiteral("Kaucja zwrotna"));
     d.composer->LBSchem->LBSchemDragDrop(d.library->LBWyc, QPoint(5, 5));
-    QCOMPARE(d.composer->LBSchem->entries(), (KeyedEntries{{QStringLiteral("Kaucja"), "W3DW"}}));
+    QCOMPARE(d.composer->LBSchem->entries(), (KeyedEntries{{QStringLiteral("Kaucja"), W3DW}}));
     QCOMPARE(d.document->plainText(), QStringLiteral("Kaucja zwrotna\n"));
 }
 
@@ -382,9 +382,9 @@ void TestAutoSnippets::findFromSchema_data()
     QTest::addColumn<QString>("schema");     // chosen in the selector afterwards
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QString>("preview");
-    QTest::newRow("made under a schema") << "W2DW" << "S1DS" << QStringList{"Czynsz", "Strony"}
+    QTest::newRow("made under a schema") << W2DW << S1DS << QStringList{"Czynsz", "Strony"}
                                          << "§ Czynsz\nPłatny z góry";
-    QTest::newRow("made in group mode: no schema") << "W3DW" << "" << QStringList() << "";
+    QTest::newRow("made in group mode: no schema") << W3DW << "" << QStringList() << "";
 }
 
 // Also from group mode: the library switches to schema mode first.
@@ -395,11 +395,11 @@ void TestAutoSnippets::findFromSchema()
     QFETCH(QStringList, listed);
     QFETCH(QString, preview);
     SnippetDesk &d = *m_desk;
-    d.chooseSchema("S1DS");
-    d.composer->LBSchem->appendEntry({QStringLiteral("Kaucja"), "W3DW"});
+    d.chooseSchema(S1DS);
+    d.composer->LBSchem->appendEntry({QStringLiteral("Kaucja"), W3DW});
     d.composer->LBSchem->selectKey(snippet);
     d.library->Wybierajwggrup1Click();
-    d.chooseList("G1");
+    d.chooseList(G1);
 
     d.commands->Znajdwycinekzeschematu1Click();
 

@@ -107,7 +107,7 @@ void TestSnippetCommands::preconditions_data()
     QTest::addColumn<bool>("renameAllowed");
     QTest::addColumn<QString>("warning");     // empty: the command does nothing and says nothing
 
-    const QString s = QStringLiteral("S1DS");
+    const QString s = S1DS;
     QTest::newRow("store new: no list chosen") << Command::StoreNew << "" << false << -1 << true << false << "" << true
                                                << "Nie określono grupy wycinków";
     QTest::newRow("store new: nothing selected") << Command::StoreNew << s << false << -1 << false << false << "" << true
@@ -128,7 +128,7 @@ void TestSnippetCommands::preconditions_data()
                                                    << true << "Nie wskazano wycinka";
     QTest::newRow("delete all: list without a chosen entry") << Command::DeleteAll << s << true << -1 << false
                                                              << false << "" << true << "Nie wybrano grupy wycinków";
-    QTest::newRow("delete all: empty list") << Command::DeleteAll << "S2DS" << false << -1 << false << false << ""
+    QTest::newRow("delete all: empty list") << Command::DeleteAll << S2DS << false << -1 << false << false << ""
                                             << true << "";
     QTest::newRow("cut: empty document") << Command::Cut << s << false << -1 << false << true << "" << true
                                          << "Brak tekstu";
@@ -222,7 +222,7 @@ void TestSnippetCommands::newSnippetRow()
     QFETCH(QString, answer);
     QFETCH(QString, title);
     SnippetDesk &d = *m_desk;
-    const QString listKey = groupMode ? QStringLiteral("G1") : QStringLiteral("S1DS");
+    const QString listKey = groupMode ? G1 : S1DS;
     if (groupMode)
         d.library->Wybierajwggrup1Click();
     d.chooseList(listKey);
@@ -241,7 +241,7 @@ void TestSnippetCommands::newSnippetRow()
     QVERIFY(row.found);
     QVERIFY2(QRegularExpression(QStringLiteral("^[0-9A-F]{32}DW$")).match(row.gid).hasMatch(), qPrintable(row.gid));
     QCOMPARE(row.gids, listKey);
-    QCOMPARE(row.gidg, QByteArray(" "));
+    QCOMPARE(row.gidg, ReadBackAs(" "));
     QVERIFY(row.blob.startsWith("\x78\x01"));
     QVERIFY(row.rtf.startsWith("{\\rtf1") && row.rtf.endsWith("}\r\n"));
     QTEST(row.text, "text");
@@ -269,7 +269,7 @@ void TestSnippetCommands::titleOutsideTheCodePageIsRefused()
     QFETCH(QString, name);
     QFETCH(QString, shown);
     SnippetDesk &d = *m_desk;
-    d.chooseList("S1DS");
+    d.chooseList(S1DS);
     d.writeDocument(contract);
     d.document->setSelection(0, 10);
     d.dialogs.answerText(name);
@@ -287,15 +287,15 @@ void TestSnippetCommands::titleOutsideTheCodePageIsRefused()
 void TestSnippetCommands::changeStoresTheSelectionOverTheSnippet()
 {
     SnippetDesk &d = *m_desk;
-    d.chooseList("S1DS");
-    d.library->LBWyc->selectKey("W2DW");
+    d.chooseList(S1DS);
+    d.library->LBWyc->selectKey(W2DW);
     d.writeDocument({QStringLiteral("§ 4 Nowy czynsz"), QStringLiteral("Płatny co miesiąc")});
     d.document->selectAll();
 
     d.commands->ZmienWycinekClick();
 
     const StoredSnippet row = StoredSnippet::byTitle(QStringLiteral("Czynsz"));
-    QCOMPARE(row.gid, QStringLiteral("W2DW"));
+    QCOMPARE(row.gid, W2DW);
     QCOMPARE(row.text, QStringLiteral("§\nPłatny co miesiąc"));
     QVERIFY(row.blob.startsWith("\x78\x01"));
     QCOMPARE(d.dialogs.texts(), QStringList{QStringLiteral("Zmieniono wycinek")});
@@ -325,11 +325,11 @@ void TestSnippetCommands::rename()
     QFETCH(QString, answer);
     QFETCH(QString, stored);
     SnippetDesk &d = *m_desk;
-    d.chooseSchema("S1DS");
-    d.composer->LBSchem->appendEntry({QStringLiteral("Strony"), "W1DW"}); // twice in the schema
+    d.chooseSchema(S1DS);
+    d.composer->LBSchem->appendEntry({QStringLiteral("Strony"), W1DW}); // twice in the schema
     const QString document = d.document->plainText();
-    d.chooseList("S1DS");
-    d.library->LBWyc->selectKey("W1DW");
+    d.chooseList(S1DS);
+    d.library->LBWyc->selectKey(W1DW);
     if (cancel)
         d.dialogs.cancelText();
     else
@@ -340,24 +340,24 @@ void TestSnippetCommands::rename()
     QCOMPARE(d.dialogs.shown().first().text, QStringLiteral("Nowa nazwa wycinka:"));
     QCOMPARE(d.dialogs.shown().first().value, QStringLiteral("Strony"));
     QTEST(d.dialogs.texts().mid(1), "said");
-    QCOMPARE(StoredSnippet::byTitle(stored).gid, QStringLiteral("W1DW"));
-    const KeyedEntry renamed{stored, "W1DW"};
-    KeyedEntries listed{{QStringLiteral("Czynsz"), "W2DW"}, renamed};
+    QCOMPARE(StoredSnippet::byTitle(stored).gid, W1DW);
+    const KeyedEntry renamed{stored, W1DW};
+    KeyedEntries listed{{QStringLiteral("Czynsz"), W2DW}, renamed};
     SortKeyedEntries(listed);
     QCOMPARE(d.library->LBWyc->entries(), listed);
     QCOMPARE(d.library->LBWyc->selectedEntry(), renamed);
     QCOMPARE(d.composer->LBSchem->entries(),
-             (KeyedEntries{renamed, {QStringLiteral("Czynsz"), "W2DW"}, renamed}));
+             (KeyedEntries{renamed, {QStringLiteral("Czynsz"), W2DW}, renamed}));
     QCOMPARE(d.document->plainText(), document);
 }
 
 void TestSnippetCommands::deleteTakesTheTextOutOfTheDocument()
 {
     SnippetDesk &d = *m_desk;
-    d.chooseSchema("S1DS");
+    d.chooseSchema(S1DS);
     QCOMPARE(d.document->plainText(), QStringLiteral("§1 Strony\nWynajmujący i Najemca\n§2 Czynsz\nPłatny z góry\n"));
-    d.chooseList("S1DS");
-    d.library->LBWyc->selectKey("W1DW");
+    d.chooseList(S1DS);
+    d.library->LBWyc->selectKey(W1DW);
     d.library->LBWycMouseDown();
 
     d.commands->UsunWycinekClick();
@@ -366,7 +366,7 @@ void TestSnippetCommands::deleteTakesTheTextOutOfTheDocument()
     QVERIFY(!StoredSnippet::byTitle(QStringLiteral("Strony")).found);
     QCOMPARE(d.listed(), QStringList{"Czynsz"});
     QCOMPARE(d.library->REWyc->textLength(), 0);
-    QCOMPARE(d.composer->LBSchem->entries(), (KeyedEntries{{QStringLiteral("Czynsz"), "W2DW"}}));
+    QCOMPARE(d.composer->LBSchem->entries(), (KeyedEntries{{QStringLiteral("Czynsz"), W2DW}}));
     QCOMPARE(d.document->plainText(), QStringLiteral("§1 Czynsz\nPłatny z góry\n"));
     QVERIFY(d.document->isReadOnly());
 }
@@ -378,9 +378,9 @@ void TestSnippetCommands::deleteAsksOnlyWhenEditsWouldGo_data()
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("deleted");
     QTest::addColumn<bool>("editKept");
-    QTest::newRow("in the document, No") << "W2DW" << int(MrNo) << true << false << true;
-    QTest::newRow("in the document, Yes") << "W2DW" << int(MrYes) << true << true << false;
-    QTest::newRow("not in the document") << "W3DW" << 0 << false << true << true;
+    QTest::newRow("in the document, No") << W2DW << int(MrNo) << true << false << true;
+    QTest::newRow("in the document, Yes") << W2DW << int(MrYes) << true << true << false;
+    QTest::newRow("not in the document") << W3DW << 0 << false << true << true;
 }
 
 void TestSnippetCommands::deleteAsksOnlyWhenEditsWouldGo()
@@ -391,12 +391,12 @@ void TestSnippetCommands::deleteAsksOnlyWhenEditsWouldGo()
     QFETCH(bool, deleted);
     QFETCH(bool, editKept);
     SnippetDesk &d = *m_desk;
-    d.chooseSchema("S1DS");
+    d.chooseSchema(S1DS);
     d.document->setReadOnly(false);
     d.document->moveCursor(QTextCursor::End);
     d.document->insertPlainText(QStringLiteral("Dopisek"));
     // As a search would list them: one in the document, one not.
-    d.library->LBWyc->fill({{QStringLiteral("Czynsz"), "W2DW"}, {QStringLiteral("Kaucja"), "W3DW"}}, snippet);
+    d.library->LBWyc->fill({{QStringLiteral("Czynsz"), W2DW}, {QStringLiteral("Kaucja"), W3DW}}, snippet);
     if (answer)
         d.dialogs.answer(answer);
 
@@ -427,10 +427,10 @@ void TestSnippetCommands::deleteAll()
     QFETCH(bool, groupMode);
     QFETCH(int, answer);
     SnippetDesk &d = *m_desk;
-    d.chooseSchema("S1DS");
+    d.chooseSchema(S1DS);
     if (groupMode)
         d.library->Wybierajwggrup1Click();
-    d.chooseList(groupMode ? "G1" : "S1DS");
+    d.chooseList(groupMode ? G1 : S1DS);
     d.dialogs.answer(answer);
 
     d.commands->UsuwszystkieWycinkiClick();
@@ -452,12 +452,12 @@ void TestSnippetCommands::connectionLostWhileStoring()
     QVERIFY2(server.start(), qPrintable(server.error()));
     QTemporaryDir dir;
     const QString connection = server.connectionString(dir.filePath("remote.fdb"));
-    CreateDatabaseFile(connection, TestUser, TestPassword);
+    CreateTestDatabase(connection);
     QVERIFY(ConnectDatabase(connection, TestParameterText()));
     SnippetDesk::fillLibrary();
     SnippetDesk d;
-    d.chooseSchema("S1DS");
-    d.chooseList("S1DS");
+    d.chooseSchema(S1DS);
+    d.chooseList(S1DS);
     d.document->setSelection(0, 9);
 
     PromptHook hook;
@@ -500,13 +500,13 @@ void TestSnippetCommands::sameNameAsked()
     QFETCH(int, answer);
     QFETCH(int, titled);
     SnippetDesk &d = *m_desk;
-    d.chooseList("S1DS");
+    d.chooseList(S1DS);
     if (colleagueFirst)
-        LibraryRows::insertSnippet("W9DW", name, "S1DS", " ", LibraryRows::rtfOf({"x"}));
+        LibraryRows::insertSnippet("W9DW", name, S1DS, " ", LibraryRows::rtfOf({"x"}));
     d.writeDocument(contract);
     d.document->setSelection(0, 5);
     if (command == Command::Rename)
-        d.library->LBWyc->selectKey("W1DW");
+        d.library->LBWyc->selectKey(W1DW);
     d.dialogs.answerText(name);
     if (answer)
         d.dialogs.answer(answer);
@@ -545,11 +545,11 @@ void TestSnippetCommands::pastedNamesAreOneLine()
     QFETCH(QString, pasted);
     QFETCH(QString, stored);
     SnippetDesk &d = *m_desk;
-    d.chooseList("S1DS");
+    d.chooseList(S1DS);
     d.writeDocument(contract);
     d.document->setSelection(0, 5);
     if (command == Command::Rename)
-        d.library->LBWyc->selectKey("W1DW");
+        d.library->LBWyc->selectKey(W1DW);
     d.dialogs.answerText(pasted);
 
     run(*d.commands, command);

@@ -23,6 +23,9 @@ const QString goneMessage = QStringLiteral("Wycinek Czynsz został usunięty prz
 constexpr char TheirText[] = "update KD_WYCINKI set WYCINEK=NULL where GID='W2DW'";
 constexpr char TheirTitle[] = "update KD_WYCINKI set TYTUL='Czynsz najmu' where GID='W2DW'";
 
+// The colleague's statement with the desk's whole key in place of "W2DW".
+QByteArray onCzynsz(const char *sql) { return QByteArray(sql).replace("W2DW", W2DW.toLatin1()); }
+
 } // namespace
 
 Q_DECLARE_METATYPE(Command)
@@ -51,7 +54,7 @@ private:
     // The rename's prompt is answered first: scripted before the questions.
     void prompt(Command command, const QString &newTitle = QStringLiteral("Opłaty"));
     void run(Command command);
-    void colleague(const char *sql);
+    void colleague(const char *sql); // on W2DW (onCzynsz)
     // The stored row of W2DW: its title, and whether its text is ours.
     QString storedTitle();
     bool storedTextIsOurs();
@@ -74,7 +77,7 @@ void TestSnippetConflicts::initTestCase()
 void TestSnippetConflicts::init()
 {
     m_path = m_dir.filePath(QStringLiteral("round%1.fdb").arg(++m_round));
-    CreateDatabaseFile(connection(), TestUser, TestPassword);
+    CreateTestDatabase(connection());
     QVERIFY(ConnectDatabase(connection(), TestParameterText()));
     SnippetDesk::fillLibrary();
     m_desk = std::make_unique<SnippetDesk>();
@@ -91,8 +94,8 @@ void TestSnippetConflicts::cleanupTestCase() { m_server.stop(); }
 void TestSnippetConflicts::showCzynsz()
 {
     SnippetDesk &d = *m_desk;
-    d.chooseList(QStringLiteral("S1DS"));
-    d.library->LBWyc->setCurrentRow(d.library->LBWyc->rowOfKey(QStringLiteral("W2DW")));
+    d.chooseList(S1DS);
+    d.library->LBWyc->setCurrentRow(d.library->LBWyc->rowOfKey(W2DW));
     QCOMPARE(d.library->REWyc->plainText(), QStringLiteral("§ Czynsz\nPłatny z góry"));
     d.writeDocument({QStringLiteral("Płatny do 10. dnia miesiąca")});
     d.document->selectAll();
@@ -117,21 +120,21 @@ void TestSnippetConflicts::run(Command command)
 void TestSnippetConflicts::colleague(const char *sql)
 {
     OtherClient other(connection());
-    other.exec(sql);
+    other.exec(onCzynsz(sql).constData());
     other.commit();
 }
 
 QString TestSnippetConflicts::storedTitle()
 {
     CommitOnScopeExit commit;
-    QueryPtr q = OpenQuery(QStringLiteral("select tytul from KD_WYCINKI where gid='W2DW'"));
-    return q->recordCount() ? q->field(0).asString() : QString();
+    QueryPtr q = OpenQuery(QStringLiteral("select tytul from KD_WYCINKI where gid=:gid"), {W2DW});
+    return q->recordCount() ? StoredText(q->field(0)) : QString();
 }
 
 bool TestSnippetConflicts::storedTextIsOurs()
 {
     CommitOnScopeExit commit;
-    QueryPtr q = OpenQuery(QStringLiteral("select wycinek from KD_WYCINKI where gid='W2DW'"));
+    QueryPtr q = OpenQuery(QStringLiteral("select wycinek from KD_WYCINKI where gid=:gid"), {W2DW});
     QByteArray rtf = q->recordCount() ? q->field(0).bytes() : QByteArray();
     if (rtf.isEmpty())
         return false;
@@ -174,7 +177,7 @@ void TestSnippetConflicts::changedByColleague()
     QCOMPARE(storedTextIsOurs(), textIsOurs);
     QTEST(storedTitle(), "title");
     // The list shows our title only when it was stored.
-    QCOMPARE(m_desk->library->LBWyc->entryAt(m_desk->library->LBWyc->rowOfKey("W2DW")).title,
+    QCOMPARE(m_desk->library->LBWyc->entryAt(m_desk->library->LBWyc->rowOfKey(W2DW)).title,
              command == Command::Rename && answer == MrYes ? QStringLiteral("Opłaty") : QStringLiteral("Czynsz"));
     QVERIFY(!IsTransactionActive());
 }
@@ -233,7 +236,9 @@ void TestSnippetConflicts::noRowHeldWhileAsked()
     bool changedMeanwhile = false;
     m_desk->dialogs.answerYes([&] {
         OtherClient other(connection(), OtherClient::Wait::No);
-        changedMeanwhile = other.tryChange("update KD_WYCINKI set TYTUL='Czynsz 2', WYCINEK=NULL where GID='W2DW'");
+        changedMeanwhile =
+            other.tryChange(onCzynsz("update KD_WYCINKI set TYTUL='Czynsz 2', WYCINEK=NULL where GID='W2DW'")
+                                .constData());
     });
     m_desk->dialogs.answer(secondAnswer);
 
@@ -276,9 +281,9 @@ void TestSnippetConflicts::ownChangesAskNothing()
 void TestSnippetConflicts::aHeldRowIsSeenByTheColleague()
 {
     UnitOfWork work;
-    QCOMPARE(ChangeRows(QStringLiteral("update KD_WYCINKI set TYTUL='Zajęty' where GID='W2DW'"), {}), 1);
+    QCOMPARE(ChangeRows(QStringLiteral("update KD_WYCINKI set TYTUL='Zajęty' where GID=:gid"), {W2DW}), 1);
     OtherClient other(connection(), OtherClient::Wait::No);
-    QVERIFY(!other.tryChange("update KD_WYCINKI set TYTUL='Czynsz 2' where GID='W2DW'"));
+    QVERIFY(!other.tryChange(onCzynsz("update KD_WYCINKI set TYTUL='Czynsz 2' where GID='W2DW'").constData()));
 }
 
 QTEST_MAIN(TestSnippetConflicts)

@@ -15,14 +15,17 @@
 #include <QtTest>
 
 namespace {
-const QString G1 = QStringLiteral("G1"), G2 = QStringLiteral("G2");
-const QString S1 = QStringLiteral("S1DS");
+// Keys as long as the program's: the narrowest tables hold them exactly.
+const QString G1 = FullKey(QStringLiteral("G1")), G2 = FullKey(QStringLiteral("G2"));
+const QString S1 = FullKey(QStringLiteral("S1DS"));
+const QString W1 = FullKey(QStringLiteral("W1DW")), W2 = FullKey(QStringLiteral("W2DW")),
+              W3 = FullKey(QStringLiteral("W3DW"));
 
 QByteArray groupOf(const QString &snippet)
 {
     CommitOnScopeExit commit;
     QueryPtr q = OpenQuery(QStringLiteral("select gidg from KD_WYCINKI where gid=:gid"), {snippet});
-    return q->fieldByName(QStringLiteral("gidg")).bytes();
+    return StoredBytes(q->fieldByName(QStringLiteral("gidg")));
 }
 
 QStringList groupNames()
@@ -31,7 +34,7 @@ QStringList groupNames()
     QStringList names;
     QueryPtr q = OpenQuery(QStringLiteral("select grupa from KD_GRUPYWYC order by grupa"));
     for (q->first(); !q->eof(); q->next())
-        names << q->fieldByName(QStringLiteral("grupa")).asString();
+        names << StoredText(q->fieldByName(QStringLiteral("grupa")));
     return names;
 }
 
@@ -80,9 +83,9 @@ void TestSnippetGroups::init()
     LibraryRows::insertSnippetGroup(G1, QStringLiteral("Kary"));
     LibraryRows::insertSnippetGroup(G2, QStringLiteral("Terminy"));
     // W1 in G1, W2 in no group (a single blank), W3 detached (empty).
-    LibraryRows::insertSnippet("W1DW", QStringLiteral("Kara umowna"), S1, G1, LibraryRows::rtfOf({"a"}));
-    LibraryRows::insertSnippet("W2DW", QStringLiteral("Termin"), S1, " ", LibraryRows::rtfOf({"b"}));
-    LibraryRows::insertSnippet("W3DW", QStringLiteral("Odsetki"), S1, "", LibraryRows::rtfOf({"c"}));
+    LibraryRows::insertSnippet(W1, QStringLiteral("Kara umowna"), S1, G1, LibraryRows::rtfOf({"a"}));
+    LibraryRows::insertSnippet(W2, QStringLiteral("Termin"), S1, " ", LibraryRows::rtfOf({"b"}));
+    LibraryRows::insertSnippet(W3, QStringLiteral("Odsetki"), S1, "", LibraryRows::rtfOf({"c"}));
     m_dialogs.clear();
     m_useDialogs = std::make_unique<ScopedDialogResponder>(&m_dialogs);
 
@@ -91,7 +94,7 @@ void TestSnippetGroups::init()
     m_schemaList = new QObject(m_window.get());
     m_groups = new SnippetGroups(m_library);
     m_groups->setSchemaList(m_schemaList, [this] { return m_dragged; });
-    m_dragged = QStringLiteral("W2DW");
+    m_dragged = W2;
 }
 
 void TestSnippetGroups::cleanup()
@@ -118,22 +121,22 @@ void TestSnippetGroups::drop_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QStringList>("listedAfter");
-    QTest::newRow("from the schema list onto a group") << true << G1 << Source::SchemaList << "W2DW" << true
-                                                       << QByteArray("G1") << QStringList{"W1DW", "W2DW"};
-    QTest::newRow("moving to another group") << true << G2 << Source::SchemaList << "W1DW" << true
-                                             << QByteArray("G2") << QStringList{"W1DW"};
+    QTest::newRow("from the schema list onto a group") << true << G1 << Source::SchemaList << W2 << true
+                                                       << G1.toLatin1() << QStringList{W1, W2};
+    QTest::newRow("moving to another group") << true << G2 << Source::SchemaList << W1 << true
+                                             << G2.toLatin1() << QStringList{W1};
     QTest::newRow("onto its own group: nothing written, list read again")
-        << true << G1 << Source::SchemaList << "W1DW" << true << QByteArray("G1") << QStringList{"W1DW"};
-    QTest::newRow("in schema mode: refused") << false << S1 << Source::SchemaList << "W2DW" << false
-                                             << QByteArray(" ") << QStringList{"W1DW", "W2DW", "W3DW"};
-    QTest::newRow("no group chosen: refused") << true << "" << Source::SchemaList << "W2DW" << false
-                                              << QByteArray(" ") << QStringList{};
-    QTest::newRow("from the snippet list itself: refused") << true << G1 << Source::SnippetList << "W2DW" << false
-                                                           << QByteArray(" ") << QStringList{"W1DW"};
-    QTest::newRow("from another program: refused") << true << G1 << Source::Elsewhere << "W2DW" << false
-                                                   << QByteArray(" ") << QStringList{"W1DW"};
+        << true << G1 << Source::SchemaList << W1 << true << G1.toLatin1() << QStringList{W1};
+    QTest::newRow("in schema mode: refused") << false << S1 << Source::SchemaList << W2 << false
+                                             << ReadBackAs(" ") << QStringList{W1, W2, W3};
+    QTest::newRow("no group chosen: refused") << true << "" << Source::SchemaList << W2 << false
+                                              << ReadBackAs(" ") << QStringList{};
+    QTest::newRow("from the snippet list itself: refused") << true << G1 << Source::SnippetList << W2 << false
+                                                           << ReadBackAs(" ") << QStringList{W1};
+    QTest::newRow("from another program: refused") << true << G1 << Source::Elsewhere << W2 << false
+                                                   << ReadBackAs(" ") << QStringList{W1};
     QTest::newRow("nothing selected in the schema list") << true << G1 << Source::SchemaList << "" << true
-                                                         << QByteArray(" ") << QStringList{"W1DW"};
+                                                         << ReadBackAs(" ") << QStringList{W1};
 }
 
 void TestSnippetGroups::drop()
@@ -162,7 +165,7 @@ void TestSnippetGroups::drop()
     QCOMPARE(m_library->LBWyc->acceptsDropFrom(from), accepted);
     // The drop itself, also when the list would have turned it away.
     m_groups->LBWycDragDrop(from, QPoint(1, 1));
-    const QString snippet = dragged.isEmpty() ? QStringLiteral("W2DW") : dragged;
+    const QString snippet = dragged.isEmpty() ? W2 : dragged;
     QCOMPARE(groupOf(snippet), stored);
     QStringList keys = listed();
     keys.sort();
@@ -248,7 +251,7 @@ void TestSnippetGroups::deleteGroupKeepsItsSnippets()
                                                            "(nie spowoduje to usunięcia wycinków z tej grupy, \r"
                                                            " po prostu te wycinki nie będą przypisane do żadnej grupy)")});
     QCOMPARE(groupNames(), QStringList{"Terminy"});
-    QCOMPARE(groupOf("W1DW"), QByteArray());
+    QCOMPARE(groupOf(W1), QByteArray());
     {
         CommitOnScopeExit commit;
         QCOMPARE(OpenQuery(QStringLiteral("select gid from KD_WYCINKI"))->recordCount(), 3);
@@ -256,7 +259,7 @@ void TestSnippetGroups::deleteGroupKeepsItsSnippets()
     // The selector is refilled; the list keeps its entries until another
     // group is chosen.
     QCOMPARE(m_library->CBWyc->count(), 1);
-    QCOMPARE(listed(), QStringList{"W1DW"});
+    QCOMPARE(listed(), QStringList{W1});
 }
 
 void TestSnippetGroups::groupCommandsNeedGroupMode()
@@ -278,7 +281,7 @@ void TestSnippetGroups::detachSnippet_data()
     QTest::addColumn<bool>("groupMode");
     QTest::addColumn<QStringList>("listedAfter");
     QTest::newRow("group mode: it leaves the list") << true << QStringList{};
-    QTest::newRow("schema mode: it stays") << false << QStringList{"W1DW", "W2DW", "W3DW"};
+    QTest::newRow("schema mode: it stays") << false << QStringList{W1, W2, W3};
 }
 
 void TestSnippetGroups::detachSnippet()
@@ -296,14 +299,14 @@ void TestSnippetGroups::detachSnippet()
     m_groups->Usuwycinekzgrupy1Click();
     QVERIFY(m_dialogs.shown().isEmpty());
 
-    QVERIFY(m_library->LBWyc->selectKey("W1DW") >= 0);
+    QVERIFY(m_library->LBWyc->selectKey(W1) >= 0);
     m_dialogs.answerNo();
     m_groups->Usuwycinekzgrupy1Click();
-    QCOMPARE(groupOf("W1DW"), QByteArray("G1"));
+    QCOMPARE(groupOf(W1), G1.toLatin1());
     m_dialogs.answerYes();
     m_groups->Usuwycinekzgrupy1Click();
     QCOMPARE(m_dialogs.texts().last(), QStringLiteral("Odłączyć wskazany wycinek z grupy do której należy ?"));
-    QCOMPARE(groupOf("W1DW"), QByteArray());
+    QCOMPARE(groupOf(W1), QByteArray());
     QStringList keys = listed();
     keys.sort();
     QCOMPARE(keys, listedAfter);

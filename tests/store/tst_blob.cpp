@@ -197,7 +197,7 @@ void TestBlob::overTheCeiling()
     QueryPtr q = OpenQuery("select gid, tytul, wycinek from KD_WYCINKI order by gid");
     QCOMPARE(q->recordCount(), 2);
     for (q->first(); !q->eof(); q->next()) {
-        QVERIFY(!q->fieldByName("tytul").asString().isEmpty());
+        QVERIFY(!StoredText(q->fieldByName("tytul")).isEmpty());
         QVERIFY(!q->fieldByName("wycinek").isNull());
         try {
             FieldToText(q->fieldByName("wycinek"));

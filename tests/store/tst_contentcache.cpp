@@ -695,7 +695,7 @@ void TestContentCache::sharedCacheOverAServer()
     PrivateServer server;
     QVERIFY2(server.start(), qPrintable(server.error()));
     const QString database = server.connectionString(m_folder->filePath(QStringLiteral("remote.fdb")));
-    CreateDatabaseFile(database, TestUser, TestPassword);
+    CreateTestDatabase(database);
     QVERIFY(ConnectDatabase(database, TestParameterText()));
     for (int n = 1; n <= 3; ++n)
         insertSnippet(n);

@@ -159,7 +159,7 @@ void TestMojeDb::bindsByPosition()
     // The names say the opposite of the positions: positions win.
     QueryPtr q = OpenQuery("select gid from KD_GRUPYWYC where grupa=:gid and gid<>:grupa", {"two", "G1"});
     QCOMPARE(q->recordCount(), 1);
-    QCOMPARE(q->fieldByName("GID").asString(), QString("G2"));
+    QCOMPARE(StoredText(q->fieldByName("GID")), QString("G2"));
     // A literal that looks like a parameter is left alone.
     QCOMPARE(countRows("select gid from KD_GRUPYWYC where grupa<>':x' and gid=:g", {"G1"}), 1);
 }
@@ -396,8 +396,8 @@ void TestMojeDb::prepareInsertStoresRecord()
     QVERIFY(CommitIfActive());
     QueryPtr r = OpenQuery("select * from KD_WYCINKI");
     QCOMPARE(r->recordCount(), 1);
-    QCOMPARE(r->fieldByName("tytul").asString(), QStringLiteral("Tytuł"));
-    QCOMPARE(r->fieldByName("gidg").asString(), QStringLiteral(" "));
+    QCOMPARE(StoredText(r->fieldByName("tytul")), QStringLiteral("Tytuł"));
+    QCOMPARE(StoredBytes(r->fieldByName("gidg")), ReadBackAs(" "));
     QCOMPARE(r->fieldByName("wycinek").bytes(), QByteArray("raw"));
     // An unknown table reaches the caller as an error.
     QVERIFY_THROWS_EXCEPTION(StoreError, PrepareInsert("NO_SUCH_TABLE"));
@@ -409,11 +409,11 @@ void TestMojeDb::polishTextsTravelAsCp1250()
     const QString title = QStringLiteral("§ ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ €");
     const QByteArray cp1250("\xA7 \xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF \xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF \x80");
     QVERIFY(ExecStatement(insertGroup, {"G1", title}));
-    QueryPtr q = OpenQuery("select grupa, cast(grupa as varchar(80) character set octets) as raw "
-                           "from KD_GRUPYWYC where gid=:gid",
+    QueryPtr q = OpenQuery("select grupa, cast(trim(trailing from grupa) as varchar(80) character set octets) "
+                           "as raw from KD_GRUPYWYC where gid=:gid",
                            {"G1"});
-    QCOMPARE(q->fieldByName("grupa").asString(), title);
-    QCOMPARE(q->fieldByName("raw").bytes(), cp1250);
+    QCOMPARE(StoredText(q->fieldByName("grupa")), title);
+    QCOMPARE(StoredBytes(q->fieldByName("raw")), cp1250);
     // Searching by a Polish text finds it, and the database upper-cases it.
     QCOMPARE(countRows(Sql::SnippetGroupByName, {title}), 1);
     QCOMPARE(countRows("select gid from KD_GRUPYWYC where upper(grupa) like :p", {"%ĄĆĘŁŃÓŚŹŻ%ĄĆĘŁŃÓŚŹŻ%"}), 1);
@@ -451,7 +451,7 @@ void TestMojeDb::typeLetters()
     QCOMPARE(q->fieldByName("I").value(), QVariant(qint64(42)));
     QCOMPARE(q->fieldByName("F").value().toDouble(), 2.5);
     QCOMPARE(q->fieldByName("BL").bytes(), QByteArray("raw"));
-    QCOMPARE(q->fieldByName("MM").asString(), QString("memo"));
+    QCOMPARE(StoredText(q->fieldByName("MM")), QString("memo"));
     q->next();
     QCOMPARE(q->fieldByName("BL").bytes().left(2), QByteArray("\x78\x01"));
     QVERIFY(q->fieldByName("MM").isNull()); // empty text binds nothing
@@ -483,10 +483,10 @@ void TestMojeDb::fieldsAndNavigation()
     QCOMPARE(q->columns()[1].typeClass, FieldTypeClass::Text);
     QStringList seen;
     for (q->first(); !q->eof(); q->next())
-        seen << q->fieldByName("Gid").asString();
+        seen << StoredText(q->fieldByName("Gid"));
     QCOMPARE(seen, (QStringList{"G1", "G2", "G3"}));
     q->last();
-    QCOMPARE(q->field(1).asString(), QString("name G3"));
+    QCOMPARE(StoredText(q->field(1)), QString("name G3"));
     QVERIFY_THROWS_EXCEPTION(StoreError, q->fieldByName("nope"));
 }
 

@@ -80,7 +80,7 @@ void TestRemote::initTestCase()
         QSKIP("the Firebird server is not installed");
     QVERIFY2(m_server.start(), qPrintable(m_server.error()));
     m_path = m_dir.filePath("remote.fdb");
-    CreateDatabaseFile(connectionString(), TestUser, TestPassword);
+    CreateTestDatabase(connectionString());
 }
 
 void TestRemote::init()
@@ -108,12 +108,12 @@ void TestRemote::connectReadWrite()
     QVERIFY(ExecStatement("delete from KD_GRUPYWYC"));
     const QString name = QStringLiteral("§ Zażółć gęślą jaźń");
     QVERIFY(ExecStatement(Sql::InsertSnippetGroup, {"G1", name}));
-    QueryPtr q = OpenQuery("select grupa, cast(grupa as varchar(80) character set octets) as raw "
-                           "from KD_GRUPYWYC where gid=:gid",
+    QueryPtr q = OpenQuery("select grupa, cast(trim(trailing from grupa) as varchar(80) character set octets) "
+                           "as raw from KD_GRUPYWYC where gid=:gid",
                            {"G1"});
     QCOMPARE(q->recordCount(), 1);
-    QCOMPARE(q->fieldByName("grupa").asString(), name);
-    QCOMPARE(q->fieldByName("raw").bytes(), QByteArray("\xA7 Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1"));
+    QCOMPARE(StoredText(q->fieldByName("grupa")), name);
+    QCOMPARE(StoredBytes(q->fieldByName("raw")), QByteArray("\xA7 Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1"));
     QVERIFY(CommitIfActive());
     QVERIFY(m_reporter->texts.isEmpty());
 }
@@ -203,15 +203,15 @@ void TestRemote::serverNameForms()
     if (ipv6 && !m_ipv6Server.isRunning()) {
         if (!m_ipv6Server.start())
             QSKIP(qPrintable("no Firebird server on ::1 here: " + m_ipv6Server.error()));
-        CreateDatabaseFile(QStringLiteral("[::1]/%1:%2").arg(server.port()).arg(path), TestUser, TestPassword);
+        CreateTestDatabase(QStringLiteral("[::1]/%1:%2").arg(server.port()).arg(path));
     }
     const QString name = form.arg(server.port()).arg(path);
     QVERIFY2(ConnectDatabase(name, TestParameterText()), qPrintable(LastConnectionFailure().reason));
     // The server saw the client come over the address family of the form.
     QueryPtr q = OpenQuery("select trim(mon$remote_protocol) as protocol, trim(mon$remote_address) as address "
                            "from mon$attachments where mon$attachment_id = current_connection");
-    QCOMPARE(q->fieldByName("protocol").asString(), ipv6 ? QStringLiteral("TCPv6") : QStringLiteral("TCPv4"));
-    QCOMPARE(q->fieldByName("address").asString().section(u'/', 0, 0), // the client's address/port
+    QCOMPARE(StoredText(q->fieldByName("protocol")), ipv6 ? QStringLiteral("TCPv6") : QStringLiteral("TCPv4"));
+    QCOMPARE(StoredText(q->fieldByName("address")).section(u'/', 0, 0), // the client's address/port
              ipv6 ? QStringLiteral("::1") : QStringLiteral("127.0.0.1"));
     q.reset();
     QVERIFY(CommitIfActive());
@@ -224,7 +224,7 @@ void TestRemote::polishLettersInTheServerPath()
 {
     const QString path = m_dir.filePath(QStringLiteral("księgowość.fdb"));
     const QString name = m_server.connectionString(path);
-    CreateDatabaseFile(name, TestUser, TestPassword);
+    CreateTestDatabase(name);
     QVERIFY(QFileInfo::exists(path));
 
     QVERIFY(ConnectDatabase(name, TestParameterText()));

@@ -142,9 +142,9 @@ void addHelp()
 
 } // namespace
 
-void CreateDemoDatabase(const QString &fileName)
+void CreateDemoDatabase(const QString &fileName, TableShape shape)
 {
-    CreateDatabaseFile(fileName, QStringLiteral("SYSDBA"), DatabasePassword());
+    CreateDatabaseFile(fileName, QStringLiteral("SYSDBA"), DatabasePassword(), shape);
     if (!ConnectDatabase(fileName, DatabaseParameterText()))
         throw StoreError(QStringLiteral("Nie mogę połączyć się z bazą %1").arg(fileName));
     addUsers();

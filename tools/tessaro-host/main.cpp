@@ -1,7 +1,11 @@
 // tessaro-host: stands in for the host office suite during development.
 //
-//   tessaro-host init DB            create a demo database file (with the
-//                                   help file the program opens)
+//   tessaro-host init DB [--tables narrowest|char|wide]
+//                                   create a demo database file (with the
+//                                   help file the program opens); its text
+//                                   columns as narrow as the values allow
+//                                   (default), the same as fixed-length CHAR
+//                                   columns, or wider
 //   tessaro-host help-pdf FILE      write the user guide as a PDF file
 //   tessaro-host launch USER [DB]   point the host setting at DB, start the
 //                                   program as USER and print host messages
@@ -43,8 +47,8 @@ QTextStream &out()
 
 int usage()
 {
-    QTextStream(stderr) << "usage: tessaro-host init DB | help-pdf FILE | launch USER [DB] | minimize"
-                           " | restore | close | end | listen\n";
+    QTextStream(stderr) << "usage: tessaro-host init DB [--tables narrowest|char|wide] | help-pdf FILE"
+                           " | launch USER [DB] | minimize | restore | close | end | listen\n";
     return 2;
 }
 
@@ -72,7 +76,7 @@ void printMessages(HostChannel &channel)
                      });
 }
 
-int init(const QString &fileName)
+int init(const QString &fileName, TableShape shape)
 {
     if (QFileInfo::exists(fileName)) {
         QTextStream(stderr) << "tessaro-host: " << fileName << " exists already\n";
@@ -80,7 +84,7 @@ int init(const QString &fileName)
     }
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     try {
-        demo::CreateDemoDatabase(QFileInfo(fileName).absoluteFilePath());
+        demo::CreateDemoDatabase(QFileInfo(fileName).absoluteFilePath(), shape);
     } catch (const StoreError &e) {
         QTextStream(stderr) << "tessaro-host: " << e.text() << '\n';
         ShutdownDatabase();
@@ -217,7 +221,16 @@ int main(int argc, char **argv)
         return usage();
     const QString command = args.first();
     if (command == QLatin1String("init") && args.size() == 2)
-        return init(args[1]);
+        return init(args[1], TableShape::Narrowest);
+    if (command == QLatin1String("init") && args.size() == 4 && args[2] == QLatin1String("--tables")) {
+        const QString shape = args[3];
+        if (shape == QLatin1String("narrowest"))
+            return init(args[1], TableShape::Narrowest);
+        if (shape == QLatin1String("char"))
+            return init(args[1], TableShape::NarrowestChar);
+        if (shape == QLatin1String("wide"))
+            return init(args[1], TableShape::Wide);
+    }
     if (command == QLatin1String("help-pdf") && args.size() == 2)
         return writeHelpPdf(args[1]);
     if (command == QLatin1String("launch") && (args.size() == 2 || args.size() == 3))
