@@ -208,7 +208,7 @@ int main(int argc, char **argv)
     std::printf("  paragraphs checked by now: %d of %d\n", spelling.checkedBlockCount(),
                 edit.document()->blockCount());
 
-    RecoveryFiles files(dir.filePath(QStringLiteral("odzysk")));
+    RecoveryFiles files(dir.path(), dir.filePath(QStringLiteral("odzysk")));
     files.claim(QStringLiteral("bench"), QStringLiteral("bench"));
     QList<double> writes;
     for (int i = 0; i < 5; ++i) {
