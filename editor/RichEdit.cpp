@@ -266,16 +266,29 @@ void RichEdit::loadRtf(const QByteArray &data)
 // and the bytes are read only once.
 void RichEdit::replaceContent(const std::function<void(QTextCursor &)> &insert)
 {
-    QTextDocument *current = document();
     auto fresh = std::make_unique<QTextDocument>();
-    fresh->setDefaultFont(current->defaultFont());
-    fresh->setDefaultTextOption(current->defaultTextOption()); // tab stop distance, wrapping
-    fresh->setDocumentMargin(current->documentMargin());
-    fresh->setIndentWidth(current->indentWidth());
-    fresh->setUseDesignMetrics(current->useDesignMetrics());
+    setUpLikeCurrent(*fresh);
     fresh->setUndoRedoEnabled(false);
     QTextCursor cursor(fresh.get());
     insert(cursor);
+    adoptContent(std::move(fresh));
+}
+
+void RichEdit::setUpLikeCurrent(QTextDocument &fresh) const
+{
+    const QTextDocument *current = document();
+    fresh.setDefaultFont(current->defaultFont());
+    fresh.setDefaultTextOption(current->defaultTextOption()); // tab stop distance, wrapping
+    fresh.setDocumentMargin(current->documentMargin());
+    fresh.setIndentWidth(current->indentWidth());
+    fresh.setUseDesignMetrics(current->useDesignMetrics());
+}
+
+void RichEdit::adoptContent(std::unique_ptr<QTextDocument> fresh)
+{
+    QTextDocument *current = document();
+    setUpLikeCurrent(*fresh);
+    fresh->setUndoRedoEnabled(false); // what was read is no step to undo
     fresh->setUndoRedoEnabled(true);
     fresh->setModified(false);
     fresh->setParent(this);

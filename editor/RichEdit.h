@@ -13,6 +13,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 class QKeyEvent;
@@ -135,6 +136,15 @@ public:
     // starts empty and the document unmodified. When fill throws, the
     // editor's content stays as it was.
     void rebuildContent(const std::function<void(QTextCursor &)> &fill) { replaceContent(fill); }
+    // What loadRtf(data) reads, read at the cursor of a document of one's
+    // own: on any thread, since no widget is touched. Throws RichEditError
+    // as loadRtf does.
+    static void insertBytes(const QByteArray &data, QTextCursor &cursor);
+    // Shows a document read apart (with insertBytes, on another thread,
+    // say, and moved to this one) as loadRtf would have shown it: set up
+    // like this editor's, unmodified, the undo history empty. The editor
+    // takes it over.
+    void adoptContent(std::unique_ptr<QTextDocument> fresh);
     // Whole files. A failure throws RichEditError with a Polish message that
     // names the file and the system's reason, and leaves the editor (and, on
     // saving, an existing file) as it was: a file is replaced only once the
@@ -178,7 +188,7 @@ private:
     // the undo history: unmodified, the caret at its start. When insert
     // throws, the editor's content stays as it was.
     void replaceContent(const std::function<void(QTextCursor &)> &insert);
-    static void insertBytes(const QByteArray &data, QTextCursor &cursor);
+    void setUpLikeCurrent(QTextDocument &fresh) const;
 
     void paintWavyUnderlines(QPainter &painter, const QRectF &clip) const;
 
