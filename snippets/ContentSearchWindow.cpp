@@ -165,6 +165,9 @@ void ContentSearchWindow::buildControls()
     LabelStan->setObjectName(QStringLiteral("LabelStan"));
     LabelStan->setAccessibleName(QStringLiteral("Stan wyszukiwania"));
     LabelStan->setTextFormat(Qt::PlainText);
+    // A long note (a folder's path) wraps instead of widening the window.
+    LabelStan->setWordWrap(true);
+    LabelStan->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     BPokazNaLiscie = new QPushButton(QStringLiteral("Pokaż na liście"), this);
     BPokazNaLiscie->setObjectName(QStringLiteral("BPokazNaLiscie"));
@@ -320,6 +323,12 @@ void ContentSearchWindow::indexChanged()
 
 void ContentSearchWindow::updateStatus()
 {
+    const search::SearchIndex::State state = m_index->state();
+    // Without an index nothing is found: the reason is all there is to say.
+    if (!state.refused.isEmpty()) {
+        LabelStan->setText(QStringLiteral("Nie można użyć folderu indeksu: ") + state.refused);
+        return;
+    }
     QStringList parts;
     if (m_slow)
         parts << QStringLiteral("Szukanie…");
@@ -332,10 +341,7 @@ void ContentSearchWindow::updateStatus()
     if (!m_slow && m_found >= 0 && m_narrowed)
         parts << QStringLiteral("zawężono do %1 najczęstszych słów o podanym początku")
                      .arg(number(search::MaxWildcardTerms));
-    const search::SearchIndex::State state = m_index->state();
-    if (!state.refused.isEmpty())
-        parts << QStringLiteral("Nie można użyć folderu indeksu: ") + state.refused;
-    else if (state.building && state.total > 0)
+    if (state.building && state.total > 0)
         parts << QStringLiteral("Indeksowanie: %1 z %2").arg(number(state.done), number(state.total));
     else if (state.busy)
         parts << QStringLiteral("Indeks uaktualnia druga kopia programu");
