@@ -9,6 +9,12 @@
 //   --snippets N            N snippets instead of 10,000
 //   --keep FOLDER           the index is left in FOLDER (its tables' sizes
 //                           are printed)
+//   --heavy                 after the rest, two large snippets (8 and 24 MB
+//                           of text) join the library, and the window is
+//                           timed on the heaviest questions: one-letter
+//                           prefixes ("a*", "e*") over the vocabulary, and a
+//                           word found only in the large snippets (their
+//                           excerpts, the preview and its highlighting)
 //
 // It prints:
 //  - the full build in the background, from an empty cache folder, with the
@@ -20,9 +26,13 @@
 //  - opening the search window on an up-to-date index, the freshness check
 //    (catalogue against index) included; and the check after 100 snippets
 //    were changed behind the program's back;
-//  - the index's size on disk against the library's plain text.
+//  - the index's size on disk against the library's plain text;
+//  - with --heavy: for each heavy question, how long until the window shows
+//    its answer (results, preview, highlighting) and how late the event loop
+//    was meanwhile (a 5 ms timer), with the process's peak memory.
 // Targets: build within 30 s with answers within 100 ms; queries within
-// 30 ms; opening within 300 ms; the index no larger than the plain text.
+// 30 ms; opening within 300 ms; the index no larger than the plain text;
+// the window never late by more than 100 ms, whatever the question.
 
 #include "bench/SampleLibrary.h"
 #include "lang/PolishDictionary.h"
@@ -56,6 +66,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 
 namespace {
 
@@ -271,7 +282,9 @@ qint64 processCpuNs()
 
 qint64 lastAnswerCpu = 0;
 
-// One answer of the window: the search, its rows and the preview.
+// One answer of the window: the search, its rows, the preview and its
+// highlighting, worked out on other threads while the window's loop runs;
+// the processor time is the window's thread's.
 qint64 answer(ContentSearchWindow &window, const QString &text)
 {
     QElapsedTimer clock;
@@ -279,6 +292,7 @@ qint64 answer(ContentSearchWindow &window, const QString &text)
     const qint64 cpu = threadCpuNs();
     window.EditSzukany->setText(text);
     window.SzukajClick();
+    waitUntil([&] { return !window.isBusy(); });
     lastAnswerCpu = threadCpuNs() - cpu;
     return clock.nsecsElapsed();
 }
@@ -398,6 +412,76 @@ void opening(const QStringList &keys)
                 ms(clock.nsecsElapsed()));
 }
 
+// ---- the heaviest questions ----
+
+qint64 peakMemoryMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// Two snippets of 8 and 24 MB of text; "żyrafa" stands in them alone, once
+// in every 50,000 characters.
+void addLargeSnippets()
+{
+    VariedText words;
+    QRandomGenerator random(23);
+    for (const int megabytes : {8, 24}) {
+        QString text;
+        while (text.size() < megabytes * 1000 * 1000)
+            text += words.text(random, 50000) + QStringLiteral(" Żyrafa.\n");
+        const QString title = QStringLiteral("Załącznik %1 MB").arg(megabytes);
+        insertSnippet(NewGid() + QStringLiteral("DW"), title, QStringLiteral(" "), rtfOfText(title, text));
+    }
+    CommitIfActive();
+}
+
+// The time until the window shows the whole answer (results, preview and its
+// highlighting), and how late a 5 ms timer was meanwhile.
+void heavyQuestion(ContentSearchWindow &window, const QString &text)
+{
+    QElapsedTimer tick;
+    qint64 worstLate = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        worstLate = std::max(worstLate, tick.nsecsElapsed() - 5000000);
+        tick.restart();
+    });
+    bool asked = false;
+    QElapsedTimer clock;
+    clock.start();
+    tick.start();
+    probe.start(5);
+    QTimer::singleShot(0, &window, [&] {
+        window.EditSzukany->setText(text);
+        window.SzukajClick();
+        asked = true;
+    });
+    waitUntil([&] { return asked && !window.isBusy(); });
+    const qint64 answered = clock.nsecsElapsed();
+    probe.stop();
+    std::printf("  %-10s answered in %7.1f ms (%s); event loop late by at most %7.1f ms; peak memory %lld MB\n",
+                qPrintable(text), ms(answered), qPrintable(window.LabelStan->text()), ms(worstLate),
+                peakMemoryMB());
+}
+
+void heavyQuestions()
+{
+    QElapsedTimer clock;
+    clock.start();
+    addLargeSnippets();
+    Desk desk;
+    ContentSearchWindow &window = *desk.window;
+    window.Szukajwtreci1Click();
+    waitUntil([&] { return !window.index().state().building; });
+    std::printf("two large snippets (8 and 24 MB of text) added and indexed in %.1f s\n", clock.elapsed() / 1000.0);
+    std::printf("the heaviest questions (whole answer; the window's lateness meanwhile):\n");
+    for (const char *text : {"a*", "e*", "żyrafa", "umowa żyrafa", "a*"})
+        heavyQuestion(window, QString::fromUtf8(text));
+}
+
 } // namespace
 
 // The offscreen platform's notes on every status line's new size are noise.
@@ -459,6 +543,8 @@ int main(int argc, char **argv)
                 100.0 * double(indexBytes) / double(plainBytes));
     for (const QFileInfo &folder : QDir(indexFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
         printTables(folder.filePath());
+    if (arguments.contains(QStringLiteral("--heavy")))
+        heavyQuestions();
     if (!dialogs.texts().isEmpty())
         std::printf("messages shown: %s\n", qPrintable(dialogs.texts().join(QStringLiteral(" | "))));
     return 0;

@@ -274,20 +274,27 @@ void RichEdit::replaceContent(const std::function<void(QTextCursor &)> &insert)
 
 std::unique_ptr<QTextDocument> RichEdit::blankDocument() const
 {
-    const QTextDocument *current = document();
     auto fresh = std::make_unique<QTextDocument>();
-    fresh->setDefaultFont(current->defaultFont());
-    fresh->setDefaultTextOption(current->defaultTextOption()); // tab stop distance, wrapping
-    fresh->setDocumentMargin(current->documentMargin());
-    fresh->setIndentWidth(current->indentWidth());
-    fresh->setUseDesignMetrics(current->useDesignMetrics());
+    setUpLikeCurrent(*fresh);
     fresh->setUndoRedoEnabled(false);
     return fresh;
+}
+
+void RichEdit::setUpLikeCurrent(QTextDocument &fresh) const
+{
+    const QTextDocument *current = document();
+    fresh.setDefaultFont(current->defaultFont());
+    fresh.setDefaultTextOption(current->defaultTextOption()); // tab stop distance, wrapping
+    fresh.setDocumentMargin(current->documentMargin());
+    fresh.setIndentWidth(current->indentWidth());
+    fresh.setUseDesignMetrics(current->useDesignMetrics());
 }
 
 void RichEdit::showDocument(std::unique_ptr<QTextDocument> fresh)
 {
     QTextDocument *current = document();
+    setUpLikeCurrent(*fresh);
+    fresh->setUndoRedoEnabled(false); // what was read is no step to undo
     fresh->setUndoRedoEnabled(true);
     fresh->setModified(false);
     fresh->setParent(this);

@@ -139,11 +139,14 @@ public:
     // The same in two steps, for content built on another thread: an empty
     // document set up like this editor's, owned by nobody (the builder may
     // move it to its thread and must move it back), and that document, once
-    // built, shown in place of the content as rebuildContent shows its own.
+    // built, shown in place of the content as rebuildContent shows its own:
+    // set up like this editor's, unmodified, the undo history empty. The
+    // editor takes it over.
     std::unique_ptr<QTextDocument> blankDocument() const;
     void showDocument(std::unique_ptr<QTextDocument> document);
-    // What loadRtf reads, inserted at the cursor (on any thread): RTF, or
-    // plain CP1250 text; throws RichEditError as loadRtf does.
+    // What loadRtf(data) reads, read at the cursor of a document of one's
+    // own: on any thread, since no widget is touched. Throws RichEditError
+    // as loadRtf does.
     static void insertBytes(const QByteArray &data, QTextCursor &cursor);
     // Whole files. A failure throws RichEditError with a Polish message that
     // names the file and the system's reason, and leaves the editor (and, on
@@ -188,6 +191,7 @@ private:
     // the undo history: unmodified, the caret at its start. When insert
     // throws, the editor's content stays as it was.
     void replaceContent(const std::function<void(QTextCursor &)> &insert);
+    void setUpLikeCurrent(QTextDocument &fresh) const;
 
     void paintWavyUnderlines(QPainter &painter, const QRectF &clip) const;
 

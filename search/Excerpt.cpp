@@ -69,14 +69,17 @@ QList<WordSpan> FindHits(QStringView text, const MatchTerms &match, WordForms &f
     QList<WordSpan> hits;
     if (match.isEmpty())
         return hits;
+    text = text.left(MaxHitTextLength);
     for (const WordSpan &span : SplitWords(text))
         if (match.matches(forms.termsOf(text.mid(span.start, span.length))))
             hits << span;
     return hits;
 }
 
-Excerpt MakeExcerpt(const QString &text, QList<WordSpan> hits, int length)
+Excerpt MakeExcerpt(const QString &whole, QList<WordSpan> hits, int length)
 {
+    const QString text = whole.left(MaxHitTextLength);
+    hits.removeIf([&](const WordSpan &hit) { return hit.start + hit.length > text.size(); });
     std::sort(hits.begin(), hits.end(), [](const WordSpan &a, const WordSpan &b) { return a.start < b.start; });
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
     const QString line = oneLine(text, hits);

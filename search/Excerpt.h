@@ -1,6 +1,8 @@
 #pragma once
 // The words of a text that a query hit, and a short piece of the text around
-// the best of them for a result row.
+// the best of them for a result row. Both read at most the first
+// MaxHitTextLength characters of a text: a snippet of megabytes costs no
+// more than one of a hundred kilobytes.
 
 #include "search/SearchWords.h"
 
@@ -11,7 +13,11 @@ namespace search {
 
 class MatchTerms;
 
-// Where the hits stand in text.
+// The most characters of a snippet's text that excerpts and the preview's
+// highlighting read.
+inline constexpr qsizetype MaxHitTextLength = 100000;
+
+// Where the hits stand in text (its first MaxHitTextLength characters).
 QList<WordSpan> FindHits(QStringView text, const MatchTerms &match, WordForms &forms);
 
 struct Excerpt {

@@ -105,32 +105,38 @@ void IndexBuilder::refresh()
     QString reason;
     try {
         try {
-            outcome = pass();
+            outcome = pass(reason);
         } catch (const Xapian::DatabaseError &error) {
             // Damage found while working: the index is built again.
             qWarning("search index in %s is damaged (%s); building it again", qPrintable(m_folder.folder()),
                      error.get_description().c_str());
-            if (m_folder.startAgain(m_writer) == IndexFolder::Opened::Busy)
-                outcome = Outcome::Busy;
-            else
-                outcome = pass();
+            switch (m_folder.startAgain(m_writer, &reason)) {
+            case IndexFolder::Opened::Busy: outcome = Outcome::Busy; break;
+            case IndexFolder::Opened::Refused: outcome = Outcome::Refused; break;
+            case IndexFolder::Opened::Ready: outcome = pass(reason); break;
+            }
         }
     } catch (const StoreError &error) {
         reason = error.text();
     } catch (const Xapian::Error &error) {
         reason = QString::fromStdString(error.get_description());
     }
-    if (outcome == Outcome::Failed)
+    if (outcome == Outcome::Failed || outcome == Outcome::Refused)
         qWarning("search index: %s", qPrintable(reason));
     // The write lock goes with the writer: another copy may write meanwhile.
     m_writer.reset();
     emit finished(outcome, reason);
 }
 
-IndexBuilder::Outcome IndexBuilder::pass()
+IndexBuilder::Outcome IndexBuilder::pass(QString &reason)
 {
-    if (!m_writer && m_folder.openForWriting(m_writer) == IndexFolder::Opened::Busy)
-        return Outcome::Busy;
+    if (!m_writer) {
+        switch (m_folder.openForWriting(m_writer, &reason)) {
+        case IndexFolder::Opened::Busy: return Outcome::Busy;
+        case IndexFolder::Opened::Refused: return Outcome::Refused;
+        case IndexFolder::Opened::Ready: break;
+        }
+    }
     const SnippetCatalog catalog = ReadSnippetCatalog(m_session.get());
     const SnippetCatalog::Difference difference = catalog.since(HeldCatalog(*m_writer));
     for (const QString &key : difference.removed)
@@ -196,6 +202,7 @@ IndexBuilder::Outcome IndexBuilder::indexSnippets(const SnippetCatalog &catalog,
 void IndexBuilder::commitNow()
 {
     m_writer->commit();
+    m_folder.makePrivate(); // a commit writes the version file anew
     m_lastCommit = now();
     emit committed();
 }

@@ -12,6 +12,9 @@
 // again compactly (IndexFolder::compact), so that it takes about half the
 // room.
 //
+// The folder is checked before every pass (IndexFolder): one that is not
+// the program's own is refused, and nothing is written.
+//
 // Hostile data stays in the background: a snippet stored larger than the
 // blob ceiling, one that unpacks past it, or one that cannot be read at all
 // is indexed by its title alone and logged; nothing is ever shown from here.
@@ -45,6 +48,7 @@ public:
         Busy,    // another copy of the program writes the index: try later
         Stopped, // the stop flag was raised; what was done is committed
         Failed,  // the database or the folder failed: reason says why
+        Refused, // the folder or an entry in it is not the program's own: reason says why
     };
     Q_ENUM(Outcome)
 
@@ -68,7 +72,7 @@ signals:
     void finished(search::IndexBuilder::Outcome outcome, const QString &reason);
 
 private:
-    Outcome pass();
+    Outcome pass(QString &reason);
     Outcome indexSnippets(const SnippetCatalog &catalog, const QStringList &keys);
     void commitNow();
     void compactAfter(int indexed, qsizetype librarySize);

@@ -2,6 +2,8 @@
 
 #include "search/IndexFolder.h"
 
+#include "core/PrivateFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -10,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace search {
 
@@ -20,16 +24,40 @@ const std::string DatabaseKey = "folianto-database";
 
 std::string path(const QString &folder) { return QFile::encodeName(folder).toStdString(); }
 
-// Something in the folder's place that is not a folder (the index would
-// read a file there as a pointer to another index) goes.
-void clearWayFor(const QString &folder)
+using privatefiles::Entry;
+using privatefiles::EntryAt;
+
+// A file of this name makes the index's library open an index elsewhere.
+const QString StubFile = QStringLiteral("XAPIANDB");
+
+QString withPath(const QString &path, const QString &reason)
 {
-    const QFileInfo info(folder);
-    if (info.exists() && !info.isDir()) {
-        qWarning("search index: %s is not a folder; it is replaced by a new index", qPrintable(folder));
-        QFile::remove(folder);
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Removes a copy left beside the folder: a folder of ours with files in it
+// (a link among them goes as a link). Anything else in its place is left
+// alone: false.
+bool removeCopy(const QString &copy)
+{
+    const Entry entry = EntryAt(copy);
+    if (entry == Entry::Missing)
+        return true;
+    if (entry != Entry::Folder)
+        return false;
+    for (const QString &name : entriesOf(copy)) {
+        const QString path = copy + u'/' + name;
+        const Entry inside = EntryAt(path);
+        if (inside == Entry::Folder || inside == Entry::Foreign)
+            return false;
+        ::unlink(QFile::encodeName(path).constData());
     }
-    QDir().mkpath(folder);
+    return ::rmdir(QFile::encodeName(copy).constData()) == 0;
 }
 
 // Ends a copy at a table's boundary when the program is closing.
@@ -49,10 +77,11 @@ private:
 
 } // namespace
 
+QString IndexCacheBase() { return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation); }
+
 QString IndexFolderFor(const QString &databaseIdentity)
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return QDir(cache).filePath(QStringLiteral("Norvex/Folianto/index/") + databaseIdentity);
+    return QDir(IndexCacheBase()).filePath(QStringLiteral("Norvex/Folianto/index/") + databaseIdentity);
 }
 
 bool IsCurrentIndex(const Xapian::Database &index, const QString &databaseIdentity)
@@ -61,9 +90,74 @@ bool IsCurrentIndex(const Xapian::Database &index, const QString &databaseIdenti
            && index.get_metadata(DatabaseKey) == databaseIdentity.toStdString();
 }
 
-IndexFolder::IndexFolder(QString folder, QString databaseIdentity)
-    : m_folder(std::move(folder)), m_identity(std::move(databaseIdentity))
+IndexFolder::IndexFolder(QString folder, QString databaseIdentity, QString base)
+    : m_folder(QDir::cleanPath(folder)), m_identity(std::move(databaseIdentity)),
+      m_base(base.isEmpty() ? QFileInfo(m_folder).path() : QDir::cleanPath(base))
 {
+}
+
+QString IndexFolder::prepare() const
+{
+    const QString refused = privatefiles::EnsureFolder(m_base, m_folder);
+    if (!refused.isEmpty())
+        return refused;
+    const QString inside = checkEntries(m_folder);
+    if (inside.isEmpty())
+        makePrivate();
+    return inside;
+}
+
+QString IndexFolder::check() const
+{
+    const QString relative = QDir(m_base).relativeFilePath(m_folder);
+    if (relative.startsWith(QLatin1String("..")))
+        return withPath(m_folder, QStringLiteral("folder poza folderami programu"));
+    QString path = m_base;
+    for (const QString &part : relative.split(u'/', Qt::SkipEmptyParts)) {
+        path += u'/' + part;
+        const Entry entry = EntryAt(path);
+        if (entry == Entry::Missing)
+            return {}; // nothing to open yet
+        if (entry == Entry::RegularFile)
+            return withPath(path, QStringLiteral("w miejscu folderu stoi plik"));
+        if (entry != Entry::Folder)
+            return withPath(path, privatefiles::ReasonOfEntry(entry));
+    }
+    return checkEntries(m_folder);
+}
+
+QString IndexFolder::checkEntries(const QString &folder) const
+{
+    for (const QString &name : entriesOf(folder)) {
+        const QString path = folder + u'/' + name;
+        if (name == StubFile)
+            return withPath(path, QStringLiteral("plik odsyła do indeksu w innym miejscu"));
+        const Entry entry = EntryAt(path);
+        if (entry != Entry::RegularFile && entry != Entry::Missing)
+            return withPath(path, privatefiles::ReasonOfEntry(entry));
+    }
+    return {};
+}
+
+void IndexFolder::makePrivate() const
+{
+    const int folder = ::open(QFile::encodeName(m_folder).constData(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    struct stat st {};
+    if (::fstat(folder, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0700)
+        ::fchmod(folder, 0700);
+    for (const QString &name : entriesOf(m_folder)) {
+        const int fd = ::openat(folder, QFile::encodeName(name).constData(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0600)
+            ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+    ::close(folder);
 }
 
 void IndexFolder::stamp(Xapian::WritableDatabase &writer) const
@@ -73,10 +167,15 @@ void IndexFolder::stamp(Xapian::WritableDatabase &writer) const
     writer.commit();
 }
 
-IndexFolder::Opened IndexFolder::openForWriting(std::unique_ptr<Xapian::WritableDatabase> &writer) const
+IndexFolder::Opened IndexFolder::openForWriting(std::unique_ptr<Xapian::WritableDatabase> &writer,
+                                                QString *reason) const
 {
     writer.reset();
-    clearWayFor(m_folder);
+    if (const QString refused = prepare(); !refused.isEmpty()) {
+        if (reason)
+            *reason = refused;
+        return Opened::Refused;
+    }
     try {
         writer = std::make_unique<Xapian::WritableDatabase>(path(m_folder), Xapian::DB_CREATE_OR_OPEN);
     } catch (const Xapian::DatabaseLockError &) {
@@ -86,29 +185,36 @@ IndexFolder::Opened IndexFolder::openForWriting(std::unique_ptr<Xapian::Writable
         // here is nobody's open index.
         qWarning("search index in %s cannot be opened (%s); building it again", qPrintable(m_folder),
                  error.get_description().c_str());
-        return startAgain(writer);
+        return startAgain(writer, reason);
     }
+    makePrivate();
     if (writer->get_doccount() == 0 && writer->get_metadata(FormatKey).empty()) {
         stamp(*writer); // new
         return Opened::Ready;
     }
     if (!IsCurrentIndex(*writer, m_identity)) {
         qWarning("search index in %s is of another format or database; building it again", qPrintable(m_folder));
-        return startAgain(writer);
+        return startAgain(writer, reason);
     }
     return Opened::Ready;
 }
 
-IndexFolder::Opened IndexFolder::startAgain(std::unique_ptr<Xapian::WritableDatabase> &writer) const
+IndexFolder::Opened IndexFolder::startAgain(std::unique_ptr<Xapian::WritableDatabase> &writer,
+                                            QString *reason) const
 {
     writer.reset();
-    clearWayFor(m_folder);
+    if (const QString refused = prepare(); !refused.isEmpty()) {
+        if (reason)
+            *reason = refused;
+        return Opened::Refused;
+    }
     try {
         writer = std::make_unique<Xapian::WritableDatabase>(path(m_folder), Xapian::DB_CREATE_OR_OVERWRITE);
     } catch (const Xapian::DatabaseLockError &) {
         return Opened::Busy;
     }
     stamp(*writer);
+    makePrivate();
     return Opened::Ready;
 }
 
@@ -117,12 +223,16 @@ bool IndexFolder::compact(std::unique_ptr<Xapian::WritableDatabase> &writer,
 {
     writer->commit();
     const QString copy = m_folder + QStringLiteral(".compact");
-    QDir(copy).removeRecursively();
+    if (!removeCopy(copy)) {
+        qWarning("search index: %s is not a copy of the index; the index is not written again compactly",
+                 qPrintable(copy));
+        return false;
+    }
     try {
         StoppableCompactor compactor(stopped);
         Xapian::Database(path(m_folder)).compact(path(copy), Xapian::DBCOMPACT_NO_RENUMBER, 0, compactor);
     } catch (const CopyStopped &) {
-        QDir(copy).removeRecursively();
+        removeCopy(copy);
         return false;
     }
     // In one step: whoever opens the folder finds one index or the other,
@@ -131,17 +241,23 @@ bool IndexFolder::compact(std::unique_ptr<Xapian::WritableDatabase> &writer,
     if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0) {
         qWarning("search index: the compact copy of %s cannot take its place: %s", qPrintable(m_folder),
                  std::strerror(errno));
-        QDir(copy).removeRecursively();
+        removeCopy(copy);
         return false;
     }
     writer.reset();
-    QDir(copy).removeRecursively();
+    removeCopy(copy);
+    makePrivate();
     return true;
 }
 
-std::unique_ptr<Xapian::Database> IndexFolder::openForReading() const
+std::unique_ptr<Xapian::Database> IndexFolder::openForReading(QString *reason) const
 {
-    if (!QFileInfo(m_folder).isDir())
+    if (const QString refused = check(); !refused.isEmpty()) {
+        if (reason)
+            *reason = refused;
+        return nullptr;
+    }
+    if (EntryAt(m_folder) != Entry::Folder)
         return nullptr;
     try {
         auto reader = std::make_unique<Xapian::Database>(path(m_folder));

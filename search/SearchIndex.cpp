@@ -1,8 +1,5 @@
-#include "search/SearchQuery.h" // Xapian first
-#include "search/SnippetDocument.h"
-
 #include "search/SearchIndex.h"
-#include "lang/PolishDictionary.h"
+
 #include "search/SearchWords.h"
 #include "store/DatabaseIdentity.h"
 #include "store/FbSession.h"
@@ -10,10 +7,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QHash>
 #include <QTimer>
-
-#include <optional>
 
 namespace search {
 
@@ -28,6 +22,8 @@ constexpr int BusyRetryMs = 3000;
 SearchIndex::SearchIndex(QObject *parent) : QObject(parent)
 {
     qRegisterMetaType<search::IndexBuilder::Outcome>();
+    qRegisterMetaType<search::Answer>();
+    qRegisterMetaType<QList<search::WordSpan>>();
 }
 
 SearchIndex::~SearchIndex() { stop(); }
@@ -37,7 +33,7 @@ void SearchIndex::open()
     if (isOpen())
         return;
     const QString identity = DatabaseIdentity();
-    openFolder(IndexFolder(IndexFolderFor(identity), identity));
+    openFolder(IndexFolder(IndexFolderFor(identity), identity, IndexCacheBase()));
 }
 
 void SearchIndex::openFolder(const IndexFolder &folder)
@@ -45,7 +41,18 @@ void SearchIndex::openFolder(const IndexFolder &folder)
     if (isOpen())
         return;
     m_folder = std::make_unique<IndexFolder>(folder);
-    m_reader = m_folder->openForReading();
+    m_reader = std::make_unique<IndexReader>(folder);
+    m_reader->open();
+    m_state.refused = m_reader->refusal();
+
+    m_queryThread = new QThread(this);
+    m_queryThread->setObjectName(QStringLiteral("search queries"));
+    m_worker = new QueryWorker(folder, m_questions, m_hitSearches);
+    m_worker->moveToThread(m_queryThread);
+    connect(m_worker, &QueryWorker::answered, this, &SearchIndex::answered);
+    connect(m_worker, &QueryWorker::hitsFound, this, &SearchIndex::hitsFound);
+    connect(m_worker, &QueryWorker::damaged, this, &SearchIndex::refresh); // built again
+    m_queryThread->start();
 
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("search index"));
@@ -58,7 +65,10 @@ void SearchIndex::openFolder(const IndexFolder &folder)
     });
     connect(m_builder, &IndexBuilder::committed, this, &SearchIndex::builderCommitted);
     connect(m_builder, &IndexBuilder::replaced, this, [this] {
-        m_reader.reset(); // its files are gone from the folder
+        // Their files are gone from the folder.
+        m_reader->close();
+        QueryWorker *worker = m_worker;
+        QMetaObject::invokeMethod(worker, [worker] { worker->forgetIndex(); });
         builderCommitted();
     });
     connect(m_builder, &IndexBuilder::finished, this, &SearchIndex::passFinished);
@@ -103,6 +113,7 @@ void SearchIndex::passFinished(IndexBuilder::Outcome outcome, const QString &rea
     m_state.building = false;
     m_state.busy = outcome == IndexBuilder::Outcome::Busy;
     m_state.failure = outcome == IndexBuilder::Outcome::Failed ? reason : QString();
+    m_state.refused = outcome == IndexBuilder::Outcome::Refused ? reason : QString();
     if (m_state.busy)
         m_retry->start();
     builderCommitted();
@@ -113,22 +124,23 @@ void SearchIndex::passFinished(IndexBuilder::Outcome outcome, const QString &rea
 
 void SearchIndex::builderCommitted()
 {
-    if (m_reader) {
-        try {
-            m_reader->reopen();
-        } catch (const Xapian::Error &) {
-            m_reader.reset();
-        }
-    }
-    ensureReader();
+    m_reader->reopen();
+    m_reader->open();
     emit indexChanged();
 }
 
 void SearchIndex::stop()
 {
     m_stop = true;
+    dropQuestions(); // whatever the query thread does now is for nobody
     if (m_retry)
         m_retry->stop();
+    if (m_queryThread) {
+        m_queryThread->quit();
+        m_queryThread->wait();
+        delete m_worker;
+        m_worker = nullptr;
+    }
     if (!m_thread)
         return;
     m_thread->quit();
@@ -141,97 +153,45 @@ void SearchIndex::stop()
 
 bool SearchIndex::isPartial() const
 {
-    return !m_reader || (m_running && m_state.done < m_state.total);
+    return !m_reader || !m_reader->isOpen() || (m_running && m_state.done < m_state.total);
 }
 
-bool SearchIndex::ensureReader()
-{
-    if (!m_reader && m_folder)
-        m_reader = m_folder->openForReading();
-    return bool(m_reader);
-}
-
-WordForms &SearchIndex::forms()
-{
-    if (!m_forms) {
-        PolishDictionary &dictionary = PolishDictionary::instance();
-        m_forms = std::make_unique<WordForms>(dictionary.available() ? &dictionary : nullptr);
-    }
-    return *m_forms;
-}
+WordForms &SearchIndex::forms() { return m_reader->forms(); }
 
 SearchResults SearchIndex::search(const QString &text, int limit)
 {
-    if (!ensureReader())
+    if (!m_reader)
         return {};
-    try {
-        // Another copy of the program may have committed meanwhile.
-        m_reader->reopen();
-        return runQuery(text, limit);
-    } catch (const Xapian::DatabaseModifiedError &) {
-        // The builder committed twice since the reader last looked.
-    } catch (const Xapian::Error &) {
-        // Another copy of the program may have put a compact index in the
-        // folder's place: the reader opens it anew.
-        m_reader.reset();
-    }
-    try {
-        if (!ensureReader())
-            return {};
-        m_reader->reopen();
-        return runQuery(text, limit);
-    } catch (const Xapian::Error &error) {
-        qWarning("search index: %s", error.get_description().c_str());
-        m_reader.reset();
+    SearchResults results = m_reader->search(text, limit);
+    if (results.damaged)
         refresh(); // a damaged index is built again
-        return {};
-    }
-}
-
-SearchResults SearchIndex::runQuery(const QString &text, int limit)
-{
-    SearchResults results;
-    QueryPlan plan = BuildQuery(ParseQuery(text), forms());
-    if (plan.query.empty())
-        return results;
-    Xapian::Enquire enquire(*m_reader);
-    enquire.set_query(plan.query);
-    if (plan.phrases.isEmpty()) {
-        const Xapian::MSet found = enquire.get_mset(0, Xapian::doccount(limit));
-        for (auto it = found.begin(); it != found.end(); ++it)
-            results.snippets << ReadDocument(it.get_document());
-    } else {
-        results.snippets = withPhrases(enquire, plan, limit);
-    }
-    results.hits = std::move(plan.hits);
     return results;
 }
 
-// The best candidates are checked for the phrases, best first, until limit
-// pass: most often the first few do. Only when too few pass are more
-// candidates ranked, up to all of them.
-QList<IndexedSnippet> SearchIndex::withPhrases(Xapian::Enquire &enquire, const QueryPlan &plan, int limit)
+quint64 SearchIndex::ask(const QString &text, int limit)
 {
-    QHash<Xapian::docid, std::optional<IndexedSnippet>> checked; // nothing: it failed
-    QList<IndexedSnippet> passed;
-    const Xapian::doccount all = std::max<Xapian::doccount>(m_reader->get_doccount(), 1);
-    for (const Xapian::doccount ranked : {Xapian::doccount(limit) * 4, Xapian::doccount(limit) * 40, all}) {
-        const Xapian::MSet found = enquire.get_mset(0, std::min(ranked, all));
-        passed.clear();
-        for (auto it = found.begin(); it != found.end() && passed.size() < limit; ++it) {
-            auto known = checked.find(*it);
-            if (known == checked.end()) {
-                IndexedSnippet snippet = ReadDocument(it.get_document());
-                known = checked.insert(*it, plan.passes(snippet, forms()) ? std::optional(std::move(snippet))
-                                                                           : std::nullopt);
-            }
-            if (*known)
-                passed << **known;
-        }
-        if (passed.size() >= limit || found.size() < std::min(ranked, all) || ranked >= all)
-            break;
+    const quint64 ticket = ++m_questions;
+    if (m_worker && !m_stop) {
+        QueryWorker *worker = m_worker;
+        QMetaObject::invokeMethod(worker, [worker, ticket, text, limit] { worker->answer(ticket, text, limit); });
     }
-    return passed;
+    return ticket;
+}
+
+quint64 SearchIndex::findHits(const QList<TextPiece> &pieces, const MatchTerms &match)
+{
+    const quint64 ticket = ++m_hitSearches;
+    if (m_worker && !m_stop) {
+        QueryWorker *worker = m_worker;
+        QMetaObject::invokeMethod(worker, [worker, ticket, pieces, match] { worker->findHits(ticket, pieces, match); });
+    }
+    return ticket;
+}
+
+void SearchIndex::dropQuestions()
+{
+    ++m_questions;
+    ++m_hitSearches;
 }
 
 } // namespace search

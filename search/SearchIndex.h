@@ -1,8 +1,8 @@
 #pragma once
-// The search index as the user-interface thread sees it: queries answered
-// from the committed index at once, while a builder thread (IndexBuilder)
-// brings it up to date in the background. Nothing is opened until open():
-// the program starts as fast as it did.
+// The search index as the user-interface thread sees it: questions answered
+// from the committed index on a query thread (QueryWorker), while a builder
+// thread (IndexBuilder) brings it up to date in the background. Nothing is
+// opened until open(): the program starts as fast as it did.
 //
 // Freshness: refresh() asks for a pass (passes never overlap; a request
 // during one runs one more after it). The owner asks when the search window
@@ -11,8 +11,10 @@
 // at the next snippet and waits for it, before the database is shut down.
 
 #include "search/IndexBuilder.h"
+#include "search/IndexReader.h"
 #include "search/IndexedSnippet.h"
 #include "search/MatchTerms.h"
+#include "search/QueryWorker.h"
 
 #include <QList>
 #include <QObject>
@@ -23,20 +25,10 @@
 
 class QThread;
 class QTimer;
-namespace Xapian {
-class Database;
-class Enquire;
-}
 
 namespace search {
 
 class WordForms;
-struct QueryPlan;
-
-struct SearchResults {
-    QList<IndexedSnippet> snippets; // best first
-    MatchTerms hits;                // what marks a word of theirs as a hit
-};
 
 class SearchIndex : public QObject {
     Q_OBJECT
@@ -46,8 +38,9 @@ public:
 
     // Finds the folder of the shared connection's database (its identity is
     // read there), opens what is committed in it and starts the builder
-    // thread with a connection of its own. Throws StoreError when the
-    // identity cannot be read. A second call does nothing.
+    // thread with a connection of its own, and the query thread. Throws
+    // StoreError when the identity cannot be read. A second call does
+    // nothing.
     void open();
     bool isOpen() const { return m_thread != nullptr; }
     // The folder given explicitly (tests, benchmarks): as open(), without
@@ -55,8 +48,8 @@ public:
     void openFolder(const IndexFolder &folder);
 
     void refresh();
-    // Stops a pass at the next snippet and waits for the thread; nothing is
-    // built afterwards.
+    // Stops a pass at the next snippet and waits for the threads; nothing is
+    // built or answered afterwards.
     void stop();
 
     struct State {
@@ -65,43 +58,56 @@ public:
         int total = 0;
         bool busy = false;     // another copy of the program writes the index
         QString failure;       // why the last pass failed; empty when it did not
+        QString refused;       // why the folder cannot be used; empty when it can
     };
     State state() const { return m_state; }
     // True while the index may lack snippets: never completed yet, or a pass
     // that indexes snippets is running.
     bool isPartial() const;
 
-    // The best limit snippets for what the user typed; none when the index
-    // has nothing yet or the text asks for nothing. Uses the dictionary
-    // (waits for it when it is still loading).
+    // The best limit snippets for what the user typed, on this thread; none
+    // when the index has nothing yet or the text asks for nothing. Uses the
+    // dictionary (waits for it when it is still loading).
     SearchResults search(const QString &text, int limit);
 
-    // The word forms of this thread, for excerpts and highlighting.
+    // The same question on the query thread, the results' excerpts made
+    // there too: answered() brings the answer of the ticket returned. A
+    // newer question stops an older one's work; its answer never comes.
+    quint64 ask(const QString &text, int limit);
+    // The hits among pieces of a document's text, found on the query
+    // thread: hitsFound() brings them. A newer call stops an older one.
+    quint64 findHits(const QList<TextPiece> &pieces, const MatchTerms &match);
+    // Stops whatever the query thread does: no answer or hits come for the
+    // tickets given so far.
+    void dropQuestions();
+
+    // The word forms of this thread.
     WordForms &forms();
 
 signals:
     void stateChanged();
     // More is committed: a query may find more now.
     void indexChanged();
+    void answered(const search::Answer &answer);
+    void hitsFound(quint64 ticket, const QList<search::WordSpan> &hits);
 
 private:
     void startPass();
     void passFinished(IndexBuilder::Outcome outcome, const QString &reason);
     void builderCommitted();
-    bool ensureReader();
-    SearchResults runQuery(const QString &text, int limit);
-    QList<IndexedSnippet> withPhrases(Xapian::Enquire &enquire, const QueryPlan &plan, int limit);
 
     std::unique_ptr<IndexFolder> m_folder;
-    std::unique_ptr<Xapian::Database> m_reader;
-    std::unique_ptr<WordForms> m_forms;
+    std::unique_ptr<IndexReader> m_reader;
     QThread *m_thread = nullptr;
     IndexBuilder *m_builder = nullptr;
+    QThread *m_queryThread = nullptr;
+    QueryWorker *m_worker = nullptr;
+    std::atomic<quint64> m_questions{0};
+    std::atomic<quint64> m_hitSearches{0};
     QTimer *m_retry = nullptr;
     std::atomic<bool> m_stop{false};
     bool m_running = false;
     bool m_pending = false;
-    bool m_completedOnce = false;
     State m_state;
 };
 

@@ -9,10 +9,6 @@ namespace search {
 
 namespace {
 
-// A prefix stands for at most this many words, the most frequent ones: a
-// prefix of one or two letters would otherwise expand to thousands.
-constexpr Xapian::termcount PrefixExpansion = 200;
-
 QStringList wordsOf(QStringView text)
 {
     QStringList words;
@@ -53,7 +49,7 @@ Xapian::Query termsQuery(const QStringList &terms, const std::string &prefix = {
 
 Xapian::Query wildcard(const QString &folded, const std::string &prefix = {})
 {
-    return Xapian::Query(Xapian::Query::OP_WILDCARD, prefix + TermBytes(folded), PrefixExpansion,
+    return Xapian::Query(Xapian::Query::OP_WILDCARD, prefix + TermBytes(folded), Xapian::termcount(MaxWildcardTerms),
                          Xapian::Query::WILDCARD_LIMIT_MOST_FREQUENT);
 }
 
@@ -63,6 +59,7 @@ struct PartQuery {
     Xapian::Query match;
     Xapian::Query title;
     Phrase phrase;
+    QStringList prefixes;
     bool empty = true;
 };
 
@@ -81,6 +78,7 @@ PartQuery queryOf(const QueryPart &part, WordForms &forms)
             words.push_back(wildcard(folded));
             titles.push_back(wildcard(folded, TitlePrefix));
             wordMatch.addPrefix(folded);
+            out.prefixes << folded;
         } else {
             const QStringList &terms = forms.termsOf(word);
             if (terms.isEmpty())
@@ -136,6 +134,18 @@ QList<QueryPart> ParseQuery(const QString &text)
     return parts;
 }
 
+bool ExpandsPastBound(const Xapian::Database &index, const QString &prefix)
+{
+    const std::string word = TermBytes(prefix);
+    for (const std::string &start : {word, std::string(TitlePrefix).append(word)}) {
+        Xapian::termcount terms = 0;
+        for (auto it = index.allterms_begin(start); it != index.allterms_end(start); ++it)
+            if (++terms > Xapian::termcount(MaxWildcardTerms))
+                return true;
+    }
+    return false;
+}
+
 bool ContainsPhrase(QStringView text, const QList<MatchTerms> &phrase, WordForms &forms)
 {
     const QList<WordSpan> words = SplitWords(text);
@@ -187,6 +197,7 @@ QueryPlan BuildQuery(const QList<QueryPart> &parts, WordForms &forms)
         }
         wanted.push_back(q.match);
         titles.push_back(q.title);
+        plan.prefixes << q.prefixes;
         for (const MatchTerms &word : q.phrase.words)
             plan.hits.add(word);
     }

@@ -11,6 +11,11 @@
 // phrase is then checked on the candidate's kept text (QueryPlan::passes,
 // run by the index on each candidate that would make the results).
 //
+// A word ending in "*" stands for at most MaxWildcardTerms words of the
+// index (search/SearchWords.h), the most frequent ones that begin so ("a*" would otherwise ask for
+// every word beginning with "a" there is); the answer then says the search
+// was narrowed.
+//
 // Xapian's headers must come before Qt's: a source file includes this
 // header, or <xapian.h>, first.
 
@@ -52,6 +57,7 @@ struct QueryPlan {
     Xapian::Query query;    // empty (MatchNothing) when nothing is asked for
     MatchTerms hits;        // for excerpts and the preview
     QList<Phrase> phrases;  // checked on each candidate
+    QStringList prefixes;   // the words with "*" looked for, folded
 
     // Whether the snippet holds every phrase asked for, in its title or in
     // its text (never across the two), and none of those excluded.
@@ -60,5 +66,9 @@ struct QueryPlan {
 
 // The query for the parts. A query of exclusions alone finds nothing.
 QueryPlan BuildQuery(const QList<QueryPart> &parts, WordForms &forms);
+
+// Whether more than MaxWildcardTerms words of the index (of its text or of
+// its titles) begin with the prefix: the query stood for some of them only.
+bool ExpandsPastBound(const Xapian::Database &index, const QString &prefix);
 
 } // namespace search

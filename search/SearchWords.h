@@ -32,6 +32,10 @@ struct WordSpan {
 // "Kowalska-Nowak" and "§5" give "Kowalska", "Nowak" and "5".
 QList<WordSpan> SplitWords(QStringView text);
 
+// The most words of the index one word with "*" stands for in a query: the
+// most frequent of those it begins (search/SearchQuery.h).
+inline constexpr int MaxWildcardTerms = 1000;
+
 // Words longer than this are not words anybody searches for (a run of
 // base64, say) and would pass the index's limit on a term's length.
 inline constexpr qsizetype LongestWord = 60;

@@ -16,7 +16,8 @@ std::optional<QString> SnippetPlainText(const QByteArray &content)
     document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
     if (rtf::looksLikeRtf(content)) {
-        const rtf::ReadResult result = rtf::readRtf(content, cursor);
+        // The text alone: no picture is read, let alone decoded.
+        const rtf::ReadResult result = rtf::readRtf(content, cursor, rtf::ReadOptions{.pictures = false});
         // Damaged RTF keeps what could be read, as in the editor.
         if (!result.ok && document.isEmpty())
             return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 // The text of a stored snippet as the search reads it: what the editor would
 // show, as plain text, read by the program's own RTF reader. Runs on any
-// thread (a document of its own, no widget).
+// thread (a document of its own, no widget). Pictures are not read.
 
 #include <QByteArray>
 #include <QString>

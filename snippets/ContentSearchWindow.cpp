@@ -2,6 +2,7 @@
 
 #include "editor/RichEdit.h"
 #include "lang/PolishDictionary.h"
+#include "search/Excerpt.h"
 #include "search/SearchIndex.h"
 #include "search/SearchWords.h"
 #include "snippets/SnippetLibrary.h"
@@ -9,19 +10,25 @@
 #include "store/Failure.h"
 #include "store/SchemaRows.h"
 #include "store/SnippetCatalog.h"
+#include "store/Compression.h"
 #include "store/SnippetRows.h"
+#include "store/StoreLimits.h"
 #include "ui/CommandRunner.h"
 #include "ui/mojeDialog.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,6 +45,29 @@ QString snippetCount(int n)
                        : ones >= 2 && ones <= 4 && !(tens >= 12 && tens <= 14) ? "wycinki"
                                                                        : "wycinków";
     return number(n) + u' ' + QString::fromUtf8(noun);
+}
+
+// A snippet longer than the preview shows is cut there, and says so: the
+// editor lays a document out in steps of up to 200,000 characters, each of
+// which would hold the window for a moment, and a snippet of megabytes
+// takes a hundred of them.
+void cutPreview(QTextDocument &document)
+{
+    const int length = document.characterCount() - 1;
+    if (length <= ContentSearchWindow::PreviewLength)
+        return;
+    QTextCursor cut(&document);
+    cut.setPosition(ContentSearchWindow::PreviewLength);
+    cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+    QTextCharFormat note;
+    note.setFontItalic(true);
+    note.setForeground(QColor(110, 110, 110));
+    cut.movePosition(QTextCursor::End);
+    cut.insertBlock(QTextBlockFormat(), note);
+    cut.insertText(QStringLiteral("[…] Podgląd pokazuje początek wycinka: %1 z %2 znaków.")
+                       .arg(number(ContentSearchWindow::PreviewLength), number(length)),
+                   note);
 }
 
 // Moves from the search text into the results with the arrow down.
@@ -65,6 +95,7 @@ ContentSearchWindow::ContentSearchWindow(SnippetLibrary *library, SchemaList sch
 {
     setObjectName(QStringLiteral("FormSzukajWTresci"));
     setWindowTitle(QString::fromUtf8(Caption));
+    m_previewReader.setMaxThreadCount(1);
     resize(640, 560);
     buildControls();
 
@@ -76,6 +107,13 @@ ContentSearchWindow::ContentSearchWindow(SnippetLibrary *library, SchemaList sch
     m_dictionaryWait = new QTimer(this);
     m_dictionaryWait->setSingleShot(true);
     m_dictionaryWait->setInterval(50);
+    m_slowAnswer = new QTimer(this);
+    m_slowAnswer->setSingleShot(true);
+    m_slowAnswer->setInterval(SlowAnswerMs);
+    connect(m_slowAnswer, &QTimer::timeout, this, [this] {
+        m_slow = m_asked != 0;
+        updateStatus();
+    });
 
     connect(EditSzukany, &QLineEdit::textEdited, m_typing, qOverload<>(&QTimer::start));
     ConnectCommand(m_typing, &QTimer::timeout, this, &ContentSearchWindow::SzukajClick);
@@ -87,6 +125,8 @@ ContentSearchWindow::ContentSearchWindow(SnippetLibrary *library, SchemaList sch
     ConnectCommand(BPokazNaLiscie, &QPushButton::clicked, this, &ContentSearchWindow::BPokazNaLiscieClick);
     ConnectCommand(m_freshness, &QTimer::timeout, this, [this] { m_index->refresh(); });
     connect(m_index.get(), &search::SearchIndex::stateChanged, this, &ContentSearchWindow::updateStatus);
+    ConnectCommand(m_index.get(), &search::SearchIndex::answered, this, &ContentSearchWindow::answered);
+    ConnectCommand(m_index.get(), &search::SearchIndex::hitsFound, this, &ContentSearchWindow::hitsFound);
     ConnectCommand(m_index.get(), &search::SearchIndex::indexChanged, this, &ContentSearchWindow::indexChanged);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
@@ -96,7 +136,11 @@ ContentSearchWindow::ContentSearchWindow(SnippetLibrary *library, SchemaList sch
     }
 }
 
-ContentSearchWindow::~ContentSearchWindow() = default;
+ContentSearchWindow::~ContentSearchWindow()
+{
+    ++*m_previewTicket; // a reading under way ends without a result
+    m_previewReader.waitForDone();
+}
 
 void ContentSearchWindow::buildControls()
 {
@@ -121,6 +165,9 @@ void ContentSearchWindow::buildControls()
     LabelStan->setObjectName(QStringLiteral("LabelStan"));
     LabelStan->setAccessibleName(QStringLiteral("Stan wyszukiwania"));
     LabelStan->setTextFormat(Qt::PlainText);
+    // A long note (a folder's path) wraps instead of widening the window.
+    LabelStan->setWordWrap(true);
+    LabelStan->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     BPokazNaLiscie = new QPushButton(QStringLiteral("Pokaż na liście"), this);
     BPokazNaLiscie->setObjectName(QStringLiteral("BPokazNaLiscie"));
@@ -202,8 +249,12 @@ void ContentSearchWindow::SzukajClick()
         return;
     const QString text = EditSzukany->text();
     if (text.trimmed().isEmpty()) {
+        m_index->dropQuestions();
+        m_asked = m_hitsAsked = 0;
+        m_slow = false;
         m_searched.clear();
         m_found = -1;
+        m_narrowed = false;
         LBZnalezione->setRows({}, QString());
         LBZnalezioneSelect();
         updateStatus();
@@ -216,22 +267,37 @@ void ContentSearchWindow::SzukajClick()
         m_dictionaryWait->start();
         return;
     }
-    m_searched = text;
-    m_partial = m_index->isPartial();
-    showResults(m_index->search(text, ResultLimit));
+    m_asked = m_index->ask(text, ResultLimit);
+    m_pendingText = text;
+    m_pendingPartial = m_index->isPartial();
+    if (!m_slowAnswer->isActive() && !m_slow)
+        m_slowAnswer->start();
 }
 
-void ContentSearchWindow::showResults(const search::SearchResults &results)
+void ContentSearchWindow::answered(const search::Answer &answer)
 {
-    *m_hits = results.hits;
-    search::WordForms &forms = m_index->forms();
+    if (answer.ticket != m_asked)
+        return; // a newer question was asked meanwhile
+    m_asked = 0;
+    m_slowAnswer->stop();
+    m_slow = false;
+    m_searched = m_pendingText;
+    m_partial = m_pendingPartial;
+    showResults(answer);
+}
+
+void ContentSearchWindow::showResults(const search::Answer &answer)
+{
+    *m_hits = answer.hits;
+    m_narrowed = answer.narrowed;
     QList<SearchResultRow> rows;
-    for (const search::IndexedSnippet &snippet : results.snippets) {
+    for (qsizetype i = 0; i < answer.snippets.size(); ++i) {
+        const search::IndexedSnippet &snippet = answer.snippets.at(i);
         SearchResultRow row{{snippet.title, snippet.key}, placeOf(snippet.schemaKey, snippet.groupKey), {}};
         if (snippet.textLeftOut)
             row.excerpt.text = QStringLiteral("(treść nie może być przeszukana)");
         else
-            row.excerpt = search::MakeExcerpt(snippet.text, *m_hits, forms);
+            row.excerpt = answer.excerpts.value(i);
         rows << row;
     }
     const QString selected = LBZnalezione->selectedKey();
@@ -257,14 +323,24 @@ void ContentSearchWindow::indexChanged()
 
 void ContentSearchWindow::updateStatus()
 {
+    const search::SearchIndex::State state = m_index->state();
+    // Without an index nothing is found: the reason is all there is to say.
+    if (!state.refused.isEmpty()) {
+        LabelStan->setText(QStringLiteral("Nie można użyć folderu indeksu: ") + state.refused);
+        return;
+    }
     QStringList parts;
-    if (m_found == 0)
+    if (m_slow)
+        parts << QStringLiteral("Szukanie…");
+    else if (m_found == 0)
         parts << QStringLiteral("Nie znaleziono wycinków");
     else if (m_found > 0)
         parts << snippetCount(m_found);
-    if (m_found >= 0 && m_partial)
+    if (!m_slow && m_found >= 0 && m_partial)
         parts.last() += QStringLiteral(" (wyniki niepełne)");
-    const search::SearchIndex::State state = m_index->state();
+    if (!m_slow && m_found >= 0 && m_narrowed)
+        parts << QStringLiteral("zawężono do %1 najczęstszych słów o podanym początku")
+                     .arg(number(search::MaxWildcardTerms));
     if (state.building && state.total > 0)
         parts << QStringLiteral("Indeksowanie: %1 z %2").arg(number(state.done), number(state.total));
     else if (state.busy)
@@ -277,6 +353,9 @@ void ContentSearchWindow::updateStatus()
 void ContentSearchWindow::LBZnalezioneSelect()
 {
     REPodglad->setExtraSelections({});
+    m_hitsAsked = 0;
+    m_previewAsked = 0;
+    ++*m_previewTicket; // a reading under way is for nothing now
     const QString key = LBZnalezione->selectedKey();
     m_previewKey = key;
     m_previewSearched = m_searched;
@@ -286,37 +365,105 @@ void ContentSearchWindow::LBZnalezioneSelect()
     }
     // Not a dialog for every result the arrow keys pass: a snippet that
     // cannot be shown says why in the preview itself.
+    QByteArray stored;
     try {
-        const QByteArray text = ReadSnippetText(key);
-        if (text.isEmpty())
-            REPodglad->clear();
-        else
-            REPodglad->loadRtf(text);
+        stored = ReadStoredSnippetText(key);
     } catch (const StoreError &error) {
         REPodglad->setPlainText(error.text());
         return;
-    } catch (const RichEditError &error) {
-        REPodglad->setPlainText(error.text());
+    }
+    if (stored.isEmpty()) {
+        REPodglad->clear();
         return;
     }
+    // Unpacked and read apart: a snippet of megabytes takes seconds, and the
+    // window answers meanwhile.
+    const quint64 ticket = ++*m_previewTicket;
+    m_previewAsked = ticket;
+    const std::shared_ptr<std::atomic<quint64>> newest = m_previewTicket;
+    const QPointer<ContentSearchWindow> window(this);
+    QThread *home = thread();
+    const qint64 ceiling = CurrentStoreLimits().blobCeilingBytes;
+    m_previewReader.start([stored, ceiling, ticket, newest, window, home]() mutable {
+        if (*newest != ticket)
+            return;
+        auto document = std::make_unique<QTextDocument>();
+        document->setUndoRedoEnabled(false);
+        QString error;
+        try {
+            InflateStream(stored, ceiling);
+            QTextCursor cursor(document.get());
+            RichEdit::insertBytes(stored, cursor);
+            cutPreview(*document);
+        } catch (const StoreError &failure) {
+            error = failure.text();
+        } catch (const RichEditError &failure) {
+            error = failure.text();
+        }
+        if (*newest != ticket)
+            return;
+        document->moveToThread(home);
+        QTextDocument *read = document.release();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [window, ticket, read, error] {
+            if (window)
+                window->previewRead(ticket, read, error);
+            else
+                delete read;
+        });
+    });
+}
+
+void ContentSearchWindow::previewRead(quint64 ticket, QTextDocument *document, const QString &error)
+{
+    std::unique_ptr<QTextDocument> read(document);
+    if (ticket != m_previewAsked)
+        return; // another result is selected now
+    m_previewAsked = 0;
+    if (!error.isEmpty()) {
+        REPodglad->setPlainText(error);
+        return;
+    }
+    REPodglad->showDocument(std::move(read));
     highlightHits();
 }
 
+// The hits are looked for on the query thread, in the preview's first
+// characters only (search::MaxHitTextLength): a preview of megabytes is
+// marked as fast as a short one.
 void ContentSearchWindow::highlightHits()
 {
+    if (m_hits->isEmpty())
+        return;
+    QList<search::TextPiece> pieces;
+    qsizetype taken = 0;
+    const QTextDocument *document = REPodglad->document();
+    for (QTextBlock block = document->begin(); block.isValid() && taken < search::MaxHitTextLength;
+         block = block.next()) {
+        const QString text = block.text().left(search::MaxHitTextLength - taken);
+        taken += text.size() + 1;
+        pieces << search::TextPiece{block.position(), text};
+    }
+    m_hitsAsked = m_index->findHits(pieces, *m_hits);
+}
+
+void ContentSearchWindow::hitsFound(quint64 ticket, const QList<search::WordSpan> &hits)
+{
+    if (ticket != m_hitsAsked)
+        return; // the preview shows something else now
+    m_hitsAsked = 0;
     QTextDocument *document = REPodglad->document();
-    search::WordForms &forms = m_index->forms();
     QTextCharFormat mark;
     mark.setBackground(QColor(255, 226, 110));
     mark.setForeground(Qt::black);
     QList<QTextEdit::ExtraSelection> marks;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        for (const search::WordSpan &hit : search::FindHits(block.text(), *m_hits, forms)) {
-            QTextCursor cursor(document);
-            cursor.setPosition(block.position() + int(hit.start));
-            cursor.setPosition(block.position() + int(hit.start + hit.length), QTextCursor::KeepAnchor);
-            marks << QTextEdit::ExtraSelection{cursor, mark};
-        }
+    const int end = document->characterCount() - 1;
+    for (const search::WordSpan &hit : hits) {
+        if (hit.start + hit.length > end)
+            continue;
+        QTextCursor cursor(document);
+        cursor.setPosition(int(hit.start));
+        cursor.setPosition(int(hit.start + hit.length), QTextCursor::KeepAnchor);
+        marks << QTextEdit::ExtraSelection{cursor, mark};
     }
     REPodglad->setExtraSelections(marks);
     if (!marks.isEmpty()) {

@@ -12,26 +12,36 @@
 // While the window is open the index is brought up to date every 30 s; the
 // status line says how far a build has come and marks results found during
 // one as partial.
+//
+// The window's thread never waits for a question: the query, the results'
+// excerpts and the preview's hits are worked out on the index's query
+// thread, the preview's rich text is read on a thread of the window's own,
+// and each is shown when it comes; a newer question (or selection) drops an
+// older one's.
 
 #include "snippets/SearchResultList.h"
 
 #include <QHash>
+#include <QThreadPool>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTextDocument;
 class QTimer;
 class RichEdit;
 class SnippetLibrary;
 
 namespace search {
 class SearchIndex;
-struct SearchResults;
+struct Answer;
 class MatchTerms;
+struct WordSpan;
 }
 
 class ContentSearchWindow : public QWidget {
@@ -45,6 +55,11 @@ public:
     // The index is compared with the library this often while the window
     // is shown.
     static constexpr int FreshnessMs = 30000;
+    // An answer awaited this long shows "Szukanie…" in the status line.
+    static constexpr int SlowAnswerMs = 300;
+    // The preview shows a snippet's first characters, as many as its hits
+    // are looked for in; a longer snippet says it was cut.
+    static constexpr int PreviewLength = 100000;
 
     // What the window does to the schema list, which another room owns.
     struct SchemaList {
@@ -70,6 +85,8 @@ public:
     // Shows the window (opening the index the first time), raises it and
     // puts the caret in the search text.
     void Szukajwtreci1Click();
+    // A question or the preview's hits are still being worked out.
+    bool isBusy() const { return m_asked != 0 || m_previewAsked != 0 || m_hitsAsked != 0; }
 
 public slots:
     // Runs the search for the text now.
@@ -88,10 +105,13 @@ private:
     void buildControls();
     void readPlaces();
     QString placeOf(const QString &schemaKey, const QString &groupKey) const;
-    void showResults(const search::SearchResults &results);
+    void answered(const search::Answer &answer);
+    void showResults(const search::Answer &answer);
     void updateStatus();
     void indexChanged();
+    void previewRead(quint64 ticket, QTextDocument *document, const QString &error);
     void highlightHits();
+    void hitsFound(quint64 ticket, const QList<search::WordSpan> &hits);
 
     SnippetLibrary *m_library;
     SchemaList m_schemaList;
@@ -103,8 +123,19 @@ private:
     QTimer *m_freshness = nullptr;
     QTimer *m_dictionaryWait = nullptr;
     QString m_searched;     // the text the results are for
+    QString m_pendingText;  // the text of the question awaited
+    bool m_pendingPartial = false;
     QString m_previewKey;   // what the preview shows, for which text
     QString m_previewSearched;
     int m_found = -1;       // results shown; -1 before any search
     bool m_partial = false; // the results came from an index being built
+    bool m_narrowed = false; // a word with "*" stood for only some of its words
+    quint64 m_asked = 0;     // the question awaited; 0 for none
+    quint64 m_hitsAsked = 0; // the preview's hits awaited; 0 for none
+    quint64 m_previewAsked = 0; // the preview's text awaited; 0 for none
+    // The newest preview asked for: a reading for an older one stops.
+    std::shared_ptr<std::atomic<quint64>> m_previewTicket = std::make_shared<std::atomic<quint64>>(0);
+    QThreadPool m_previewReader; // one thread
+    QTimer *m_slowAnswer = nullptr; // an answer awaited this long shows "Szukanie…"
+    bool m_slow = false;
 };

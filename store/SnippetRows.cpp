@@ -85,6 +85,16 @@ QByteArray ReadSnippetText(const QString &snippetKey)
     return FieldToText(q->fieldByName(QStringLiteral("wycinek")));
 }
 
+QByteArray ReadStoredSnippetText(const QString &snippetKey)
+{
+    CommitOnScopeExit commit;
+    QueryPtr q = OpenQuery(sql(Sql::SnippetContent), {snippetKey});
+    if (q->recordCount() == 0)
+        return {};
+    const Field &field = q->fieldByName(QStringLiteral("wycinek"));
+    return field.isNull() ? QByteArray() : field.bytes();
+}
+
 KeyedEntries SnippetsWithTitleLike(const QString &fragment)
 {
     // No title holds a character the database cannot store, or is longer

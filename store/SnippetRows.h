@@ -26,6 +26,9 @@ KeyedEntries SnippetEntriesOfList(bool byGroup, const QString &listKey);
 
 // A snippet's rich text, inflated; empty when the row is gone or holds none.
 QByteArray ReadSnippetText(const QString &snippetKey);
+// The same as stored, not yet inflated (InflateStream gives the text), for
+// a reader that unpacks it on another thread.
+QByteArray ReadStoredSnippetText(const QString &snippetKey);
 
 // The snippets whose title contains the fragment, ignoring letter case; the
 // fragment's "%", "_" and quotes are plain characters. A fragment with a

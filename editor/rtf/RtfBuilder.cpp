@@ -4,7 +4,7 @@
 
 namespace rtf {
 
-Builder::Builder(QTextCursor &cursor) : m_cursor(cursor)
+Builder::Builder(QTextCursor &cursor, const ReadOptions &options) : m_cursor(cursor), m_picture(!options.pictures)
 {
     m_stack.reserve(64);
     m_stack.push_back(Frame{});

@@ -31,7 +31,7 @@ class Builder {
 public:
     static constexpr int MaxGroupDepth = 1000;
 
-    explicit Builder(QTextCursor &cursor);
+    Builder(QTextCursor &cursor, const ReadOptions &options);
     ~Builder();
     Builder(const Builder &) = delete;
     Builder &operator=(const Builder &) = delete;

@@ -181,19 +181,27 @@ QTextBlockFormat Builder::blockFormat(const ParaState &p) const
     return f;
 }
 
+// Every picture that reaches a document passes here, so the document's
+// picture budget (RtfPicture.h) sees them all, whoever reads into it.
 void Builder::finishPicture()
 {
-    const std::optional<PictureReader::Image> picture = m_picture.finish();
+    if (m_picture.skips())
+        return; // nothing of it was kept
+    QTextDocument &document = *m_cursor.document();
+    const std::optional<PictureReader::Image> picture = m_picture.finish(PictureBudget::of(document));
     if (!picture)
         return;
     flushRun();
     m_runInTable = state().para.inTable;
     placeCursor();
-    m_cursor.document()->addResource(QTextDocument::ImageResource, QUrl(picture->name), picture->image);
+    if (!picture->image.isNull())
+        document.addResource(QTextDocument::ImageResource, QUrl(picture->name), picture->image);
     QTextImageFormat format;
     format.setName(picture->name);
     format.setWidth(picture->width);
     format.setHeight(picture->height);
+    if (picture->original)
+        setOriginalPicture(format, *picture->original);
     m_cursor.insertImage(format);
     m_paragraphHasContent = true;
 }

@@ -21,6 +21,12 @@ enum Property {
     // next one (\keepn); printing moves it to the next page rather than
     // leave it alone at a page's foot.
     KeepWithNext = QTextFormat::UserProperty + 5,
+    // On the QTextImageFormat of a frame shown in a picture's place
+    // (RtfPicture.h): the picture's own bytes (QByteArray), and what the
+    // writer needs to give it back (QList<int>: 1 for JPEG, 0 for PNG; width
+    // and height in pixels; width and height goals in twips).
+    OriginalPictureData = QTextFormat::UserProperty + 6,
+    OriginalPictureInfo = QTextFormat::UserProperty + 7,
 };
 
 } // namespace rtf

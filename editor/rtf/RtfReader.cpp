@@ -24,7 +24,7 @@ bool looksLikeRtf(const QByteArray &data)
     return QByteArrayView(data).sliced(i).startsWith("{\\rtf");
 }
 
-ReadResult readRtf(const QByteArray &data, QTextCursor &cursor)
+ReadResult readRtf(const QByteArray &data, QTextCursor &cursor, const ReadOptions &options)
 {
     if (cursor.isNull()) {
         ReadResult result;
@@ -33,7 +33,7 @@ ReadResult readRtf(const QByteArray &data, QTextCursor &cursor)
         result.errorPos = 0;
         return result;
     }
-    Builder builder(cursor);
+    Builder builder(cursor, options);
     return builder.read(data.startsWith(Utf8Bom) ? data.sliced(Utf8Bom.size()) : data);
 }
 

@@ -19,12 +19,20 @@ struct ReadResult {
     QStringList warnings; // well-formed input the reader left out on purpose, with positions
 };
 
+struct ReadOptions {
+    // false: pictures are left out unread (no byte of them is kept or
+    // decoded), for readers that want the text alone.
+    bool pictures = true;
+};
+
 // True when the bytes start (after blanks) with "{\rtf".
 bool looksLikeRtf(const QByteArray &data);
 
 // Inserts the RTF document at the cursor's position, inside one edit block.
 // Bad input never crashes or hangs: the result says what went wrong.
-ReadResult readRtf(const QByteArray &data, QTextCursor &cursor);
+// Pictures count against the target document's picture budget
+// (RtfPicture.h).
+ReadResult readRtf(const QByteArray &data, QTextCursor &cursor, const ReadOptions &options = {});
 
 // Inserts plain text in code page 1250 (the fallback for bytes that are not
 // RTF), up to a NUL byte if there is one.

@@ -2,6 +2,7 @@
 
 #include "core/Units.h"
 #include "editor/rtf/PageSetup.h"
+#include "editor/rtf/RtfPicture.h"
 #include "editor/rtf/RtfProperties.h"
 #include "editor/rtf/RtfTabs.h"
 #include "editor/rtf/RtfWriterOutput.h"
@@ -508,6 +509,21 @@ void Writer::writeFragment(const QTextFragment &fragment, int from, int to)
 
 void Writer::writeImage(const QTextImageFormat &format)
 {
+    // A frame shown in a picture's place gives the picture back as it came.
+    if (const std::optional<OriginalPicture> original = originalPicture(format)) {
+        const double w = original->widthGoal > 0 ? original->widthGoal : twipsOf(original->size.width());
+        const double h = original->heightGoal > 0 ? original->heightGoal : twipsOf(original->size.height());
+        m_out.raw("{");
+        m_out.word("\\pict");
+        m_out.word(original->jpeg ? "\\jpegblip" : "\\pngblip");
+        m_out.word("\\picw", original->size.width());
+        m_out.word("\\pich", original->size.height());
+        m_out.word("\\picwgoal", int(w));
+        m_out.word("\\pichgoal", int(h));
+        m_out.hex(original->data);
+        m_out.raw("}");
+        return;
+    }
     const QVariant resource = m_doc.resource(QTextDocument::ImageResource, QUrl(format.name()));
     QImage image;
     if (resource.canConvert<QImage>())

@@ -272,6 +272,7 @@ void TestLibraryWiring::contentSearchFromTheMenu()
     QVERIFY(QTest::qWaitFor([&] { return !search->index().state().building; }, 120000));
     search->EditSzukany->setText(QStringLiteral("cena"));
     QTest::keyClick(search->EditSzukany, Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&] { return !search->isBusy(); }, 60000)); // answered on the query thread
     QCOMPARE(search->LBZnalezione->count(), 1);
     QTest::keyClick(search->LBZnalezione, Qt::Key_Return);
     QCOMPARE(m_form->schemas()->LBSchem->keys(), QStringList{"W2DW"});

@@ -1,7 +1,8 @@
 // The index on a real database: how it follows changes made behind the
 // program's back and by the program itself, a build stopped half-way, a
-// folder that is damaged or not this program's, hostile blobs, and two
-// writers on one folder.
+// folder that is damaged or not this program's, a folder or entries in it
+// that are not the program's to write (refused, never written through, never
+// waited on), hostile blobs, and two writers on one folder.
 
 #include "search/SnippetDocument.h" // Xapian first
 
@@ -21,6 +22,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace search;
 
@@ -48,6 +52,18 @@ QStringList sorted(QStringList keys)
     return keys;
 }
 
+// What a folder holds: names, sizes and times, to see that nothing was
+// written there.
+QStringList contentsOf(const QString &folder)
+{
+    QStringList out;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        out << QStringLiteral("%1 %2 %3").arg(info.fileName()).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+    return out;
+}
+
+bool makeFifo(const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
+
 Xapian::doccount documentsIn(const QString &folder)
 {
     return Xapian::Database(QFile::encodeName(folder).toStdString()).get_doccount();
@@ -67,6 +83,9 @@ private slots:
     void stopOfARunningPass();
     void folderIsBuiltAgain_data();
     void folderIsBuiltAgain();
+    void hostileFolderIsRefused_data();
+    void hostileFolderIsRefused();
+    void indexIsPrivate();
     void hostileBlobsAreIndexedByTitle();
     void secondWriterWaits();
     void compactCopyTakesTheFoldersPlace();
@@ -205,7 +224,6 @@ void TestSearchIndex::folderIsBuiltAgain_data()
     QTest::newRow("damaged postings") << "postlist.glass";
     QTest::newRow("another database's index") << "identity";
     QTest::newRow("an older format") << "format";
-    QTest::newRow("a file in the folder's place") << "file";
 }
 
 void TestSearchIndex::folderIsBuiltAgain()
@@ -222,11 +240,6 @@ void TestSearchIndex::folderIsBuiltAgain()
                         damage == "identity" ? "another" : "0");
         db.delete_document(KeyTerm("W01DW")); // what is there is not trusted
         db.commit();
-    } else if (damage == "file") {
-        QVERIFY(QDir(m_folder).removeRecursively());
-        QFile file(m_folder);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("remote nowhere:1\n");
     } else {
         QFile file(QDir(m_folder).filePath(damage));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -238,6 +251,109 @@ void TestSearchIndex::folderIsBuiltAgain()
     QCOMPARE(index->state().failure, QString());
     QCOMPARE(sorted(keysFound(*index, "kaucja")), (QStringList{"W01DW", "W05DW"}));
     QCOMPARE(int(documentsIn(m_folder)), LegalLibrary::snippets().size());
+}
+
+void TestSearchIndex::hostileFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("hostile");
+    QTest::addColumn<bool>("builtBefore"); // the index is there before the hostile entry comes
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the folder is a link to the user's documents") << "folder link" << false
+                                                                  << "to dowiązanie symboliczne";
+    QTest::newRow("a folder above it is a link") << "parent link" << false << "to dowiązanie symboliczne";
+    QTest::newRow("a file in the folder's place") << "file" << false << "w miejscu folderu stoi plik";
+    QTest::newRow("a FIFO in the folder's place") << "fifo" << false << "to nie jest zwykły plik";
+    QTest::newRow("a folder of another user") << "foreign" << false << "należy do innego użytkownika";
+    QTest::newRow("an index file is a link to a document") << "file link" << true << "to dowiązanie symboliczne";
+    QTest::newRow("a FIFO for the lock file") << "lock fifo" << true << "to nie jest zwykły plik";
+    QTest::newRow("a file that sends the index elsewhere") << "stub" << true << "odsyła do indeksu w innym miejscu";
+}
+
+// The index's library follows links and waits on FIFOs: before it opens
+// anything, the folder, the folders above it and the entries in it are
+// checked. Whatever is not the program's own is refused with a reason,
+// left as it is, and never written through; nothing waits.
+void TestSearchIndex::hostileFolderIsRefused()
+{
+    QFETCH(QString, hostile);
+    QFETCH(bool, builtBefore);
+    QFETCH(QString, reason);
+    if (hostile == "foreign" && ::geteuid() != 0)
+        QSKIP("giving a folder to another user needs root");
+    if (builtBefore)
+        QVERIFY(openIndex());
+    // The user's documents, which must stay as they are.
+    const QString documents = m_cache->filePath(QStringLiteral("Dokumenty"));
+    QVERIFY(QDir().mkpath(documents));
+    {
+        QFile letter(documents + QStringLiteral("/pismo.odt"));
+        QVERIFY(letter.open(QIODevice::WriteOnly));
+        letter.write("treść pisma");
+    }
+    const QString indexFolder = QFileInfo(m_folder).path();
+    if (hostile == "folder link") {
+        QVERIFY(QDir().mkpath(indexFolder));
+        QVERIFY(QFile::link(documents, m_folder));
+    } else if (hostile == "parent link") {
+        QVERIFY(QFile::link(documents, indexFolder));
+    } else if (hostile == "file") {
+        QVERIFY(QDir().mkpath(indexFolder));
+        QFile file(m_folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("remote nowhere:1\n");
+    } else if (hostile == "fifo") {
+        QVERIFY(QDir().mkpath(indexFolder));
+        QVERIFY(makeFifo(m_folder));
+    } else if (hostile == "foreign") {
+        QVERIFY(QDir().mkpath(m_folder));
+        QCOMPARE(::chown(QFile::encodeName(m_folder).constData(), 65534, 65534), 0);
+    } else if (hostile == "file link") {
+        const QString table = m_folder + QStringLiteral("/postlist.glass");
+        QVERIFY(QFile::remove(table));
+        QVERIFY(QFile::link(documents + QStringLiteral("/pismo.odt"), table));
+    } else if (hostile == "lock fifo") {
+        QVERIFY(QFile::remove(m_folder + QStringLiteral("/flintlock")));
+        QVERIFY(makeFifo(m_folder + QStringLiteral("/flintlock")));
+    } else if (hostile == "stub") {
+        for (const QString &name : QDir(m_folder).entryList(QDir::Files))
+            QVERIFY(QFile::remove(m_folder + u'/' + name));
+        QFile stub(m_folder + QStringLiteral("/XAPIANDB"));
+        QVERIFY(stub.open(QIODevice::WriteOnly));
+        stub.write(QFile::encodeName("auto " + documents + "/indeks\n"));
+    }
+    const QStringList before = contentsOf(documents);
+    const QStringList folderBefore = contentsOf(m_folder);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("search index: .*" + reason));
+    auto index = std::make_unique<SearchIndex>();
+    // The folders below the cache are the program's, as in the program.
+    index->openFolder(IndexFolder(m_folder, Identity, m_cache->path()));
+    QVERIFY(waitForPasses(*index));
+    QVERIFY2(index->state().refused.contains(reason), qPrintable(index->state().refused));
+    QVERIFY(index->search("kaucja", 50).snippets.isEmpty());
+    index.reset();
+    QCOMPARE(contentsOf(documents), before);
+    QCOMPARE(contentsOf(m_folder), folderBefore);
+}
+
+// The index is the user's alone: its folder 0700, its files 0600, whatever
+// the process's mask of modes.
+void TestSearchIndex::indexIsPrivate()
+{
+    const mode_t mask = ::umask(022);
+    const std::unique_ptr<SearchIndex> index = openIndex();
+    ::umask(mask);
+    QVERIFY(index);
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    QCOMPARE(modeOf(m_folder), mode_t(0700));
+    const QStringList files = QDir(m_folder).entryList(QDir::Files);
+    QVERIFY(files.size() >= 3);
+    for (const QString &file : files)
+        QCOMPARE(modeOf(m_folder + u'/' + file), mode_t(0600));
 }
 
 // Nothing hostile is shown from the background: the text is left out, the

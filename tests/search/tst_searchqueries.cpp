@@ -23,6 +23,8 @@ private slots:
     void queries();
     void titleHitFirstOnEqualText();
     void resultsCarryWhatTheRowsShow();
+    void prefixesStandForAThousandWordsAtMost_data();
+    void prefixesStandForAThousandWordsAtMost();
 
 private:
     QStringList keysFound(const QString &text);
@@ -40,6 +42,14 @@ void TestSearchQueries::initTestCase()
     m_db = std::make_unique<TestDatabase>();
     QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
     LegalLibrary::fill();
+    // Words nobody would type in full: a thousand that begin with "qxa" and
+    // one more beginning with "qxb" than that.
+    QStringList codes;
+    for (int n = 0; n < MaxWildcardTerms; ++n)
+        codes << QStringLiteral("qxa%1").arg(n, 4, 10, QLatin1Char('0'));
+    for (int n = 0; n <= MaxWildcardTerms; ++n)
+        codes << QStringLiteral("qxb%1").arg(n, 4, 10, QLatin1Char('0'));
+    LibraryRows::insertSnippet("K01DW", QStringLiteral("Kody"), "S1DS", " ", LegalLibrary::rtfOf(codes.join(u' ')));
     m_index = std::make_unique<SearchIndex>();
     m_index->openFolder(IndexFolder(m_cache.filePath(QStringLiteral("index")), QStringLiteral("fixture")));
     QVERIFY(refreshed());
@@ -133,6 +143,29 @@ void TestSearchQueries::resultsCarryWhatTheRowsShow()
     QVERIFY(results.hits.matches(forms.termsOf(u"kaucję")));
     QVERIFY(results.hits.matches(forms.termsOf(u"zwracana")));
     QVERIFY(!results.hits.matches(forms.termsOf(u"Najemca")));
+}
+
+void TestSearchQueries::prefixesStandForAThousandWordsAtMost_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("narrowed");
+    QTest::newRow("a thousand words") << "qxa*" << false;
+    QTest::newRow("a thousand and one") << "qxb*" << true;
+    QTest::newRow("a few") << "qxb000*" << false;
+    QTest::newRow("no prefix") << "qxb0001" << false;
+}
+
+// A prefix stands for at most MaxWildcardTerms words of the index (the
+// most frequent): past them, the answer says it was narrowed, and still
+// finds what the words it stands for find.
+void TestSearchQueries::prefixesStandForAThousandWordsAtMost()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, narrowed);
+    const SearchResults results = m_index->search(text, 50);
+    QCOMPARE(results.narrowed, narrowed);
+    QCOMPARE(results.snippets.size(), 1);
+    QCOMPARE(results.snippets.first().key, QStringLiteral("K01DW"));
 }
 
 QTEST_MAIN(TestSearchQueries)

@@ -43,6 +43,8 @@ private slots:
     void parsing_data();
     void parsing();
     void excerptAroundTheHits();
+    void hitsAreLookedForInTheFirstCharactersOnly_data();
+    void hitsAreLookedForInTheFirstCharactersOnly();
 };
 
 void TestSearchWords::folding_data()
@@ -166,6 +168,32 @@ void TestSearchWords::excerptAroundTheHits()
     const Excerpt start = MakeExcerpt(QStringLiteral("Strony zgodnie oświadczają"), MatchTerms(), forms);
     QCOMPARE(start.text, QStringLiteral("Strony zgodnie oświadczają"));
     QVERIFY(start.hits.isEmpty());
+}
+
+void TestSearchWords::hitsAreLookedForInTheFirstCharactersOnly_data()
+{
+    QTest::addColumn<qsizetype>("at"); // where the hit word starts
+    QTest::addColumn<bool>("found");
+    QTest::newRow("ends at the bound") << MaxHitTextLength - 6 << true;
+    QTest::newRow("crosses the bound") << MaxHitTextLength - 3 << false;
+    QTest::newRow("past the bound") << MaxHitTextLength + 10 << false;
+}
+
+// A text of megabytes costs what its first characters cost: the excerpt and
+// the preview's marks never read past MaxHitTextLength.
+void TestSearchWords::hitsAreLookedForInTheFirstCharactersOnly()
+{
+    QFETCH(qsizetype, at);
+    QFETCH(bool, found);
+    WordForms forms(nullptr);
+    MatchTerms match;
+    match.addTerms({"kaucja"});
+    const QString words = QStringLiteral("słowo ").repeated(int(at / 6 + 1)).left(at - 1) + u' ';
+    const QString text = words + QStringLiteral("kaucja ") + QStringLiteral("dalej ").repeated(200000);
+    QCOMPARE(FindHits(text, match, forms).size(), found ? 1 : 0);
+    const Excerpt excerpt = MakeExcerpt(text, match, forms);
+    QCOMPARE(excerpt.hits.size(), found ? 1 : 0);
+    QVERIFY(excerpt.text.size() < 200);
 }
 
 QTEST_GUILESS_MAIN(TestSearchWords)

@@ -1,18 +1,27 @@
 // The window "Szukaj w treści wycinków" on the snippet desk: its controls,
 // results that follow typing, the preview's highlights, inserting a result
 // into the schema list as a drop does (question over edits included), a
-// drag onto the list, and "Pokaż na liście".
+// drag onto the list, and "Pokaż na liście". The window stays live while
+// heavy questions are worked out, shows the newest question's answer only,
+// and shows pictures past the bounds as frames; the status line says when a
+// prefix was narrowed and when the index folder cannot be used.
 
+#include "editor/rtf/RtfPicture.h"
 #include "lang/PolishDictionary.h"
 #include "search/SearchIndex.h"
+#include "search/SearchWords.h"
+#include "tests/editor/PictureFixtures.h"
 #include "snippets/ContentSearchWindow.h"
 #include "tests/search/LegalLibrary.h"
 #include "tests/snippets/SnippetDesk.h"
 #include "ui/CommandRunner.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(BrowseMode)
 
@@ -30,10 +39,18 @@ private slots:
     void dragOntoTheSchemaList();
     void showOnList_data();
     void showOnList();
+    void staysLiveOnHeavyQuestions();
+    void newestQuestionWins();
+    void picturesPastTheBoundsAreFrames();
+    void refusedFolderIsSaid();
 
 private:
-    // Puts text in the search line and presses Enter.
+    // Puts text in the search line, presses Enter and waits for the answer
+    // (the query thread's) and the preview's hits.
     void search(const QString &text);
+    bool answered();
+    // Opens the window again, on the library as it stands now.
+    void reopenWindow();
 
     QTemporaryDir m_cache;
     std::unique_ptr<TestDatabase> m_db;
@@ -76,6 +93,18 @@ void TestContentSearchWindow::init()
     QVERIFY(QTest::qWaitFor([&] { return !m_window->index().state().building; }, 120000));
 }
 
+void TestContentSearchWindow::reopenWindow()
+{
+    delete m_window;
+    SchemaComposer *composer = m_desk->composer;
+    m_window = new ContentSearchWindow(
+        m_desk->library, {[composer](const KeyedEntry &entry) { return composer->InsertSnippet(entry); }, {}},
+        &m_desk->window);
+    QVERIFY(RunCommand([&] { m_window->Szukajwtreci1Click(); }));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitFor([&] { return !m_window->index().state().building; }, 300000));
+}
+
 void TestContentSearchWindow::cleanup()
 {
     delete m_window;
@@ -87,6 +116,12 @@ void TestContentSearchWindow::search(const QString &text)
 {
     m_window->EditSzukany->setText(text);
     QTest::keyClick(m_window->EditSzukany, Qt::Key_Return);
+    QVERIFY(answered());
+}
+
+bool TestContentSearchWindow::answered()
+{
+    return QTest::qWaitFor([&] { return !m_window->isBusy(); }, 60000);
 }
 
 void TestContentSearchWindow::controlsAndNames()
@@ -120,8 +155,7 @@ void TestContentSearchWindow::resultsFollowTyping()
     QCOMPARE(m_window->LBZnalezione->selectedRow(), 0); // the best one is shown
 
     // Enter searches at once.
-    m_window->EditSzukany->setText(QStringLiteral("hipoteka"));
-    QTest::keyClick(m_window->EditSzukany, Qt::Key_Return);
+    search(QStringLiteral("hipoteka"));
     QCOMPARE(m_window->LBZnalezione->count(), 0);
     QCOMPARE(m_window->LabelStan->text(), QStringLiteral("Nie znaleziono wycinków"));
     QVERIFY(m_window->REPodglad->plainText().isEmpty());
@@ -242,6 +276,146 @@ void TestContentSearchWindow::showOnList()
     DeleteSnippet(snippetKey);
     QVERIFY(!RunCommand([&] { m_window->BPokazNaLiscieClick(); }));
     QCOMPARE(m_desk->dialogs.texts(), QStringList{QStringLiteral("Wycinka nie ma już w bazie")});
+}
+
+namespace {
+
+// How late a 10 ms timer was at most while the window answered what ask()
+// asked: the window's thread must never be held for long.
+qint64 worstLateness(ContentSearchWindow *window, const std::function<void()> &ask)
+{
+    QElapsedTimer tick;
+    qint64 worst = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] { worst = std::max(worst, tick.restart() - 10); });
+    tick.start();
+    probe.start(10);
+    ask();
+    if (!QTest::qWaitFor([&] { return !window->isBusy(); }, 300000))
+        return -1;
+    probe.stop();
+    return worst;
+}
+
+// The rich text of a snippet of about megabytes of text: paragraphs of a
+// few words, "zyrafa" in each; then twenty thousand words nobody types
+// whole, each beginning with "a".
+QByteArray largeSnippetRtf(int megabytes)
+{
+    const QByteArray paragraph = "Strona umowy zyrafa wplaci kaucje w terminie i na warunkach umowy najmu lokalu. "
+                                 "Oplata za najem lokalu jest platna z gory za kazdy miesiac najmu. ";
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\pard ";
+    rtf.reserve(megabytes * 1024 * 1024 + 400000);
+    while (rtf.size() < megabytes * 1024 * 1024)
+        rtf += paragraph + paragraph + "\\par\r\n";
+    for (int n = 0; n < 20000; ++n)
+        rtf += "aq" + QByteArray::number(n) + (n % 20 == 19 ? "\\par\r\n" : " ");
+    return rtf + "}";
+}
+
+} // namespace
+
+// A prefix over a large vocabulary and a word whose hit is a snippet of
+// megabytes: the query, the excerpts, the preview's reading and its hits are
+// worked out apart, so the window goes on answering. (bench_search --heavy
+// measures the figures; here a generous bound only catches a freeze.)
+void TestContentSearchWindow::staysLiveOnHeavyQuestions()
+{
+    LibraryRows::insertSnippet("BIGDW", QStringLiteral("Załącznik"), "S1DS", " ", largeSnippetRtf(8));
+    reopenWindow();
+    const qint64 prefix = worstLateness(m_window, [&] {
+        m_window->EditSzukany->setText(QStringLiteral("a*"));
+        QTest::keyClick(m_window->EditSzukany, Qt::Key_Return);
+    });
+    QVERIFY2(prefix >= 0 && prefix < 1000, qPrintable(QString::number(prefix)));
+    QVERIFY2(m_window->LabelStan->text().contains(QStringLiteral("zawężono do")),
+             qPrintable(m_window->LabelStan->text()));
+
+    const qint64 large = worstLateness(m_window, [&] {
+        m_window->EditSzukany->setText(QStringLiteral("żyrafa"));
+        QTest::keyClick(m_window->EditSzukany, Qt::Key_Return);
+    });
+    QVERIFY2(large >= 0 && large < 1000, qPrintable(QString::number(large)));
+    QCOMPARE(m_window->LBZnalezione->selectedKey(), QStringLiteral("BIGDW"));
+    // The preview shows the snippet's start, its hits marked there.
+    const QString shown = m_window->REPodglad->plainText();
+    QVERIFY(shown.startsWith(QStringLiteral("Strona umowy zyrafa")));
+    QVERIFY2(shown.size() < ContentSearchWindow::PreviewLength + 200, qPrintable(QString::number(shown.size())));
+    QVERIFY(shown.trimmed().endsWith(QStringLiteral(" znaków.")));
+    const QList<QTextEdit::ExtraSelection> marks = m_window->REPodglad->extraSelections();
+    QVERIFY(marks.size() > 100);
+    for (const QTextEdit::ExtraSelection &mark : marks) {
+        QCOMPARE(mark.cursor.selectedText(), QStringLiteral("zyrafa"));
+        QVERIFY(mark.cursor.selectionEnd() <= search::MaxHitTextLength);
+    }
+}
+
+// Typing on before an answer comes: only the newest question's answer is
+// ever shown.
+void TestContentSearchWindow::newestQuestionWins()
+{
+    QStringList shown; // the rows each time an answer reached the window
+    connect(&m_window->index(), &search::SearchIndex::answered, this,
+            [&] { shown << SnippetDesk::titlesOf(m_window->LBZnalezione->entries()).join(u'|'); });
+    m_window->EditSzukany->setText(QStringLiteral("umow*"));
+    QTest::keyClick(m_window->EditSzukany, Qt::Key_Return);
+    m_window->EditSzukany->setText(QStringLiteral("wypowiedz*"));
+    QTest::keyClick(m_window->EditSzukany, Qt::Key_Return);
+    QVERIFY(answered());
+    QCOMPARE(SnippetDesk::titlesOf(m_window->LBZnalezione->entries()), QStringList{QStringLiteral("Wypowiedzenie")});
+    QCOMPARE(m_window->LabelStan->text(), QStringLiteral("1 wycinek"));
+    for (const QString &rows : shown)
+        QVERIFY2(rows.isEmpty() || rows == QStringLiteral("Wypowiedzenie"), qPrintable(rows));
+}
+
+// A colleague's snippet of forty 5600×5600 pictures (125 MB each decoded):
+// the index reads none of them, and the preview shows frames in their place.
+void TestContentSearchWindow::picturesPastTheBoundsAreFrames()
+{
+    QList<QByteArray> pictures;
+    for (int i = 0; i < 40; ++i)
+        pictures << picturefixtures::PictGroup(picturefixtures::BlackPng(5600, 5600, i), 5600, 5600);
+    LibraryRows::insertSnippet("PICDW", QStringLiteral("Zdjęcia"), "S1DS", " ",
+                               picturefixtures::RtfWithPictures(pictures));
+    reopenWindow();
+    search(QStringLiteral("obrazami"));
+    QCOMPARE(m_window->LBZnalezione->selectedKey(), QStringLiteral("PICDW"));
+    const QTextDocument *preview = m_window->REPodglad->document();
+    int frames = 0;
+    for (QTextBlock block = preview->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextCharFormat format = it.fragment().charFormat(); format.isImageFormat()) {
+                const auto original = rtf::originalPicture(format.toImageFormat());
+                QVERIFY(original && original->size == QSize(5600, 5600));
+                const QImage image = preview->resource(QTextDocument::ImageResource,
+                                                       QUrl(format.toImageFormat().name())).value<QImage>();
+                QVERIFY(image.width() < 1000 && image.height() < 200);
+                frames += it.fragment().length();
+            }
+    QCOMPARE(frames, 40);
+}
+
+// A folder that is not the program's to write (here a link to the user's
+// documents in the index folder's place) is said in the status line, and
+// nothing is written there.
+void TestContentSearchWindow::refusedFolderIsSaid()
+{
+    delete m_window;
+    m_window = nullptr;
+    const QString index = m_cache.filePath(QStringLiteral("Norvex/Folianto/index"));
+    const QString documents = m_cache.filePath(QStringLiteral("Dokumenty"));
+    QVERIFY(QDir(index).removeRecursively());
+    QVERIFY(QDir().mkpath(documents));
+    QVERIFY(QFile::link(documents, index));
+    reopenWindow();
+    QVERIFY2(m_window->LabelStan->text().startsWith(QStringLiteral("Nie można użyć folderu indeksu: ")),
+             qPrintable(m_window->LabelStan->text()));
+    QVERIFY(m_window->LabelStan->text().contains(QStringLiteral("to dowiązanie symboliczne")));
+    QVERIFY(QDir(documents).isEmpty());
+    search(QStringLiteral("kaucja"));
+    QCOMPARE(m_window->LBZnalezione->count(), 0);
+    QVERIFY(QFile::remove(index));
 }
 
 QTEST_MAIN(TestContentSearchWindow)

@@ -107,19 +107,26 @@ void trigger(TForm1 &window, const QString &name)
 }
 
 // Opens the search window, and once its index is built searches for text;
-// then calls done.
+// once the answer and its preview are shown, calls done.
 void searchText(TForm1 &window, const QString &text, const std::function<void()> &done)
 {
     window.Szukajwtreci1Click();
     ContentSearchWindow *search = window.contentSearch();
     auto *wait = new QTimer(search);
-    QObject::connect(wait, &QTimer::timeout, search, [=] {
+    bool asked = false;
+    QObject::connect(wait, &QTimer::timeout, search, [=]() mutable {
         if (search->index().state().building)
             return;
+        if (!asked) {
+            asked = true;
+            search->EditSzukany->setText(text);
+            emit search->EditSzukany->returnPressed();
+            return;
+        }
+        if (search->isBusy())
+            return;
         wait->stop();
-        search->EditSzukany->setText(text);
-        emit search->EditSzukany->returnPressed();
-        QTimer::singleShot(700, search, done);
+        QTimer::singleShot(300, search, done);
     });
     wait->start(100);
 }
