@@ -29,8 +29,11 @@ public:
     QLabel *counts = nullptr;
     QLabel *notice = nullptr;
 
-private:
+public slots:
+    // Counted again; the editor's own signal tells of most changes.
     void updateCounts();
+
+private:
     void showNotice(const QString &text);
 
     QTextEdit *m_editor;

@@ -91,7 +91,9 @@ void TForm1::buildWindow()
         Unit1::BuildClientArea(*m_snippets, *m_schemas, *m_toolBar, *m_ruler, *m_editor, *m_fieldsPane));
     // Owned by the status bar, which goes before the lists and the editor it
     // watches, so their last signals on the way out find nobody listening.
-    new DocumentStatus(status, m_editor, m_schemas->LBSchem->model(), status);
+    auto *counts = new DocumentStatus(status, m_editor, m_schemas->LBSchem->model(), status);
+    // A fill changes the text with the editor's signals held.
+    connect(m_fieldsPane, &FieldsPane::documentFilled, counts, &DocumentStatus::updateCounts);
     wireCommands();
 }
 

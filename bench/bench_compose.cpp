@@ -14,12 +14,22 @@
 // into an empty list (adds them all) and again (adds nothing). Then the
 // fields of such a document (markers in every snippet, the tenant's in two
 // of five): finding them, filling and emptying the field of 200 places, and
-// filling it key by key as the user types.
+// filling it key by key as the user types. Then the fields at their limits,
+// in a window with the pane "Pola dokumentu" beside the document: a document
+// of 5,000 distinct fields (the pane ready, the rows all built, the question
+// before it leaves the program and that box's size), and a value of 10,000
+// characters without a blank in 20 places, typed into the pane and given by
+// the remembered values at a composition (with one of 1,000,000 characters
+// in the values file as well); each with the longest the event loop waited.
 //
-//   bench_compose [--snippets N] [--rounds R]     (500 and 3 by default)
+//   bench_compose [--snippets N] [--rounds R] [--fields-only] [--long-value L]
+//                 (500 and 3 by default; --fields-only: only the fields at their
+//                 limits; --long-value: the long value's length, 10,000 by default)
 
 #include "bench/SampleLibrary.h"
 #include "editor/DocumentFields.h"
+#include "editor/FieldValues.h"
+#include "editor/FieldsPane.h"
 #include "editor/FormatToolBar.h"
 #include "editor/RichEdit.h"
 #include "schemas/Composition.h"
@@ -34,10 +44,15 @@
 #include "ui/DialogResponder.h"
 #include "ui/ScriptedResponder.h"
 #include "ui/TNVXComboBox.h"
+#include "ui/mojeDialog.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -48,6 +63,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -258,17 +275,183 @@ void benchFields(RichEdit &editor, int count)
     }
 }
 
+// Snippets of a document with many fields: each of the first ones names
+// ten fields of its own in a paragraph of its own; with a long value field,
+// every one of the first places snippets names "Opis" too.
+class SnippetsWithManyFields : public SnippetTextSource {
+public:
+    SnippetsWithManyFields(int distinctPerSnippet, int describedSnippets)
+        : m_distinct(distinctPerSnippet), m_described(describedSnippets)
+    {
+    }
+    Status read(const QString &key, QByteArray &rtf) override
+    {
+        const int n = key.toInt();
+        rtf = SampleSnippetRtf(n, n % 3 == 0);
+        QByteArray markers;
+        for (int k = 0; k < m_distinct; ++k)
+            markers += " \\{\\{Pole " + QByteArray::number(n * m_distinct + k) + "\\}\\}";
+        if (n < m_described)
+            markers += " opis: \\{\\{Opis\\}\\}.";
+        rtf.replace(rtf.indexOf("\\b0\\par"), 7, "\\b0\\par " + markers + "\\par");
+        return Status::Found;
+    }
+
+private:
+    int m_distinct, m_described;
+};
+
+// A window with the document and the pane beside it, as the program shows it.
+struct FieldsWindow {
+    QWidget window;
+    RichEdit *editor = nullptr;
+    FieldsPane *pane = nullptr;
+    FieldsWindow()
+    {
+        window.resize(1000, 700);
+        auto *layout = new QHBoxLayout(&window);
+        editor = new RichEdit(&window);
+        pane = new FieldsPane(editor, &window);
+        layout->addWidget(editor, 1);
+        layout->addWidget(pane);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    void compose(int snippets, SnippetTextSource &source)
+    {
+        QStringList keys;
+        for (int n = 0; n < snippets; ++n)
+            keys << QString::number(n);
+        editor->setReadOnly(false);
+        ComposeSnippets(*editor, keys, source);
+        editor->setReadOnly(true);
+    }
+};
+
+// Runs the event loop for a while after work that goes on between events
+// (the pane's rows, the layout), until done() or the time is up.
+void runEvents(const std::function<bool()> &done, int atMostMs = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < atMostMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // A few turns more: whatever a turn leaves for the next.
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+int builtRows(const FieldsPane &pane) { return int(pane.findChildren<QLineEdit *>().size()); }
+
+void benchManyFields(LoopWatch &watch, ScriptedResponder &dialogs)
+{
+    constexpr int snippets = 500, perSnippet = 10;
+    FieldsWindow w;
+    SnippetsWithManyFields source(perSnippet, 0);
+    w.compose(snippets, source);
+    // The document's own layout first, which the editor does between events
+    // for any composition, so that what follows is the pane's.
+    Stopwatch clock;
+    watch.restart();
+    runEvents([&] { return laidOutToTheEnd(*w.editor); });
+    const QString laidOut = clock.figure();
+    const qint64 longestLayout = watch.longestWait();
+
+    clock.restart();
+    watch.restart();
+    w.pane->documentComposed(QStringLiteral("WIELE"));
+    const QString ready = clock.figure();
+    const int rowsAtOnce = builtRows(*w.pane);
+    runEvents([&] { return builtRows(*w.pane) >= int(w.pane->documentFields().fields().size()); });
+    const QString rows = clock.figure();
+    watch.stop();
+    const qint64 longestRows = watch.longestWait();
+
+    dialogs.clear();
+    dialogs.answerNo();
+    clock.restart();
+    w.pane->ConfirmUnfilled();
+    const QString asked = clock.figure();
+    const QString question = dialogs.texts().value(0);
+    std::unique_ptr<TMessageForm> box(CreateMessageForm(question, MessageKind::Confirmation, MbYes | MbNo));
+    std::printf("5,000 fields: %d fields in %d characters, the document laid out %s (event loop waited at most "
+                "%lld ms);\n  the pane ready %s with %d rows made, all rows made %s (event loop waited at most "
+                "%lld ms)\n  question before leaving: %lld characters, asked in %s, box %d x %d px on a screen of "
+                "%d x %d\n",
+                int(w.pane->documentFields().fields().size()), w.editor->textLength(), qPrintable(laidOut),
+                static_cast<long long>(longestLayout), qPrintable(ready), rowsAtOnce, qPrintable(rows),
+                static_cast<long long>(longestRows), static_cast<long long>(question.size()), qPrintable(asked),
+                box->width(), box->height(), ScreenRect().width(), ScreenRect().height());
+}
+
+void benchLongValue(LoopWatch &watch, int length, bool fromFile)
+{
+    constexpr int snippets = 40, described = 20;
+    FieldsWindow w;
+    SnippetsWithManyFields source(1, described);
+    const QString value(length, u'x');
+    QTemporaryDir dir;
+    if (fromFile) {
+        const QString path = dir.filePath(QStringLiteral("pola.json"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(FieldValues::ToJson({{QStringLiteral("DLUGI"), {{fields::FieldKey(u"Opis"), value}}}}));
+        file.close();
+        w.pane->setValuesFile(path);
+    }
+    w.compose(snippets, source);
+    Stopwatch clock;
+    watch.restart();
+    w.pane->documentComposed(QStringLiteral("DLUGI"));
+    if (!fromFile) {
+        QLineEdit *edit = w.pane->editOf(QStringLiteral("Opis"));
+        edit->setText(value);
+        emit edit->textEdited(value);
+        QCoreApplication::processEvents();
+    }
+    const QString given = clock.figure();
+    runEvents([&] { return laidOutToTheEnd(*w.editor); });
+    const QString laidOut = clock.figure();
+    watch.stop();
+    const DocumentFields &fields = w.pane->documentFields();
+    const bool taken = !fields.fields().value(fields.indexOf(fields::FieldKey(u"Opis"))).value.isEmpty();
+    std::printf("a value of %d characters without a blank in %d places, %s: %s %s, laid out %s "
+                "(event loop waited at most %lld ms); the document holds %d characters\n",
+                length, described, fromFile ? "remembered in the values file" : "typed into the pane",
+                taken ? "in the document" : "refused (past the bound) in", qPrintable(given), qPrintable(laidOut),
+                static_cast<long long>(watch.longestWait()), w.editor->textLength());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     int count = 500, rounds = 3;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--snippets") == 0)
-            count = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--rounds") == 0)
-            rounds = std::atoi(argv[i + 1]);
+    bool fieldsOnly = false;
+    int longValue = fields::MaxValueLength;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--fields-only") == 0)
+            fieldsOnly = true;
+        else if (i + 1 < argc && std::strcmp(argv[i], "--snippets") == 0)
+            count = std::atoi(argv[++i]);
+        else if (i + 1 < argc && std::strcmp(argv[i], "--rounds") == 0)
+            rounds = std::atoi(argv[++i]);
+        else if (i + 1 < argc && std::strcmp(argv[i], "--long-value") == 0)
+            longValue = std::atoi(argv[++i]);
+    }
+    const auto fieldsAtTheirLimits = [longValue] {
+        ScriptedResponder dialogs;
+        ScopedDialogResponder useDialogs(&dialogs);
+        LoopWatch watch;
+        benchManyFields(watch, dialogs);
+        benchLongValue(watch, longValue, false);
+        benchLongValue(watch, longValue, true);
+        benchLongValue(watch, 1000000, true);
+    };
+    if (fieldsOnly) {
+        fieldsAtTheirLimits();
+        return 0;
     }
     TestDatabase db;
     if (!db.isValid()) {
@@ -360,5 +543,6 @@ int main(int argc, char **argv)
     fieldsEditor.show();
     QCoreApplication::processEvents();
     benchFields(fieldsEditor, count);
+    fieldsAtTheirLimits();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "editor/DocumentFields.h"
 
+#include "editor/DocumentEditBlock.h"
+
 #include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -36,6 +38,27 @@ bool isDefaultChar(QChar c) { return c != u'{' && c != u'}' && !breaksLine(c); }
 
 } // namespace
 
+namespace {
+
+// Reads a part of a marker from i on: blanks, at most limit characters
+// that pass accepted from the first one that is not a blank, and blanks
+// after them. Stops at the first character it does not take, which is
+// where the part ends, or where it is too long to be one; returns that
+// position. So no part is read past its limit.
+qsizetype readPart(QStringView text, qsizetype i, int limit, bool (*accepted)(QChar))
+{
+    const qsizetype n = text.size();
+    while (i < n && text[i].isSpace() && accepted(text[i]))
+        ++i;
+    for (int taken = 0; i < n && taken < limit && accepted(text[i]); ++taken)
+        ++i;
+    while (i < n && text[i].isSpace() && accepted(text[i]))
+        ++i;
+    return i;
+}
+
+} // namespace
+
 QList<Marker> MarkersInText(QStringView text)
 {
     QList<Marker> found;
@@ -48,15 +71,12 @@ QList<Marker> MarkersInText(QStringView text)
         from = open + 1;
         if (open > 0 && text[open - 1] == u'{')
             continue; // a longer run of braces
-        qsizetype i = open + 2;
-        while (i < n && isNameChar(text[i]))
-            ++i;
+        qsizetype i = readPart(text, open + 2, MaxNameLength, isNameChar);
         const QStringView name = text.sliced(open + 2, i - open - 2).trimmed();
         QStringView defaultValue;
         if (i < n && text[i] == u'|') {
             const qsizetype first = ++i;
-            while (i < n && isDefaultChar(text[i]))
-                ++i;
+            i = readPart(text, i, MaxDefaultLength, isDefaultChar);
             defaultValue = text.sliced(first, i - first).trimmed();
         }
         if (i + 1 >= n || text[i] != u'}' || text[i + 1] != u'}' || (i + 2 < n && text[i + 2] == u'}'))
@@ -91,7 +111,7 @@ QString FieldKey(QStringView name)
 
 QString CleanValue(const QString &value)
 {
-    QString clean = value;
+    QString clean = value.left(MaxValueLength);
     for (QChar &c : clean)
         if (breaksLine(c))
             c = u' ';
@@ -102,9 +122,9 @@ QString CleanValue(const QString &value)
 
 namespace {
 
-// Filling is not the user's edit: it leaves no undo step (switching the
-// history off empties it, and the steps in it would no longer fit the text)
-// and keeps the modified flag as it was.
+// A fill that sets a new document up is not the user's edit: it leaves no
+// undo step (it is made only while the history is empty: switching the
+// history off empties it) and keeps the modified flag as it was.
 class UndoOff {
 public:
     explicit UndoOff(QTextDocument &document)
@@ -126,57 +146,41 @@ private:
     bool m_modified;
 };
 
-// A fill is one edit block: an editor lays the document out again once for
-// all its replacements (once per replacement, from the place to the end of
-// a large document, takes seconds), and cursors moved inside the block do
-// not ask the layout where they stand.
-class EditBlock {
+// A fill the user makes is a step of the history, but no edit either: the
+// modified flag stays as it was.
+class ModifiedKept {
 public:
-    explicit EditBlock(QTextDocument &document) : m_cursor(&document) { m_cursor.beginEditBlock(); }
-    ~EditBlock() { m_cursor.endEditBlock(); }
-    EditBlock(const EditBlock &) = delete;
-    EditBlock &operator=(const EditBlock &) = delete;
-
-private:
-    QTextCursor m_cursor;
-};
-
-// Once is still too much for a large document: laying out at once all the
-// text between a field's first and last place (the whole contract, as a
-// rule) takes a document of a million characters a good part of a second.
-// There the document goes without a page size while it is filled, which
-// its layout takes as "nothing to lay out yet", and gets it back afterwards:
-// the layout then lays the document out again as it does a document just
-// loaded, the part on screen first and the rest in steps between events.
-class LayoutLater {
-public:
-    LayoutLater(QTextDocument &document, bool large) : m_document(document), m_page(document.pageSize())
+    explicit ModifiedKept(QTextDocument &document) : m_document(document), m_modified(document.isModified()) {}
+    ~ModifiedKept()
     {
-        m_active = large && m_page.width() > 0;
-        if (m_active)
-            m_document.setPageSize(QSizeF(0, 0));
+        if (m_document.isModified() != m_modified)
+            m_document.setModified(m_modified);
     }
-    ~LayoutLater()
-    {
-        if (m_active)
-            m_document.setPageSize(m_page);
-    }
-    LayoutLater(const LayoutLater &) = delete;
-    LayoutLater &operator=(const LayoutLater &) = delete;
+    ModifiedKept(const ModifiedKept &) = delete;
+    ModifiedKept &operator=(const ModifiedKept &) = delete;
 
 private:
     QTextDocument &m_document;
-    QSizeF m_page;
-    bool m_active = false;
+    bool m_modified;
 };
 
 } // namespace
 
+void DocumentFields::setReplayListeners(ReplayBegins begins, ReplayEnded ended)
+{
+    m_replayBegins = std::move(begins);
+    m_replayEnded = std::move(ended);
+}
+
 void DocumentFields::clear()
 {
+    finishReplay();
     m_places.clear();
     m_fields.clear();
+    m_index.clear();
+    m_typing.reset();
     m_document = nullptr;
+    ++m_generation; // the undo steps of earlier fills no longer reach these fields
 }
 
 void DocumentFields::scan(QTextDocument *document)
@@ -189,14 +193,15 @@ void DocumentFields::scan(QTextDocument *document)
     // stand, which lays out a document not laid out yet. The block ends
     // without a change, but the document says it changed: callers that
     // listen to it know.
-    const EditBlock block(*document);
-    QHash<QString, int> index;
+    const fields::EditBlock block(*document);
+    QTextBlock paragraph;
+    QTextBlock::iterator fragment;
     for (const fields::Marker &marker : fields::MarkersInDocument(*document)) {
         const QString key = fields::FieldKey(marker.name);
-        int i = index.value(key, -1);
+        int i = m_index.value(key, -1);
         if (i < 0) {
             i = int(m_fields.size());
-            index.insert(key, i);
+            m_index.insert(key, i);
             m_fields.append({key, marker.name, marker.defaultValue, QString(), 0});
             m_places.append(QList<Place>());
         } else if (m_fields[i].defaultValue.isEmpty()) {
@@ -208,7 +213,12 @@ void DocumentFields::scan(QTextDocument *document)
         place.end = QTextCursor(document);
         place.end.setPosition(marker.start + marker.length);
         place.end.setKeepPositionOnInsert(true);
-        place.marker = runsOf(marker.start, marker.length);
+        // Markers come in order: each paragraph's pieces are walked once.
+        if (!paragraph.isValid() || !paragraph.contains(marker.start)) {
+            paragraph = document->findBlock(marker.start);
+            fragment = paragraph.begin();
+        }
+        place.marker = runsOf(fragment, marker.start, marker.length);
         for (const Run &run : std::as_const(place.marker))
             place.shown += run.text;
         m_places[i].append(place);
@@ -216,26 +226,25 @@ void DocumentFields::scan(QTextDocument *document)
     }
 }
 
-int DocumentFields::indexOf(const QString &key) const
-{
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields.at(i).key == key)
-            return i;
-    return -1;
-}
+int DocumentFields::indexOf(const QString &key) const { return m_index.value(key, -1); }
 
-// The marker's pieces in their formats, as the document holds them.
-QList<DocumentFields::Run> DocumentFields::runsOf(int start, int length) const
+// The marker's pieces in their formats, as the document holds them, read
+// from fragment on (left at the last piece read, which the next marker of
+// the paragraph may share).
+QList<DocumentFields::Run> DocumentFields::runsOf(QTextBlock::iterator &fragment, int start, int length)
 {
     QList<Run> runs;
     const int end = start + length;
-    const QTextBlock block = m_document->findBlock(start);
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        const int from = qMax(start, fragment.position());
-        const int to = qMin(end, fragment.position() + fragment.length());
+    for (; !fragment.atEnd(); ++fragment) {
+        const QTextFragment piece = fragment.fragment();
+        if (piece.position() >= end)
+            break;
+        const int from = qMax(start, piece.position());
+        const int to = qMin(end, piece.position() + piece.length());
         if (from < to)
-            runs.append({fragment.text().mid(from - fragment.position(), to - from), fragment.charFormat()});
+            runs.append({piece.text().mid(from - piece.position(), to - from), piece.charFormat()});
+        if (piece.position() + piece.length() > end)
+            break;
     }
     return runs;
 }
@@ -257,6 +266,8 @@ bool DocumentFields::intact(const Place &place) const
     QString text;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
+        if (fragment.position() >= to)
+            break;
         const int a = qMax(from, fragment.position());
         const int b = qMin(to, fragment.position() + fragment.length());
         if (a < b)
@@ -293,11 +304,39 @@ void DocumentFields::replace(Place &place, const QString &value)
     const int added = int(place.shown.size());
     place.start.setPosition(from);
     place.end.setPosition(from + added);
+    if (m_recording)
+        m_recording->append({from, removed, added});
     if (m_listener)
         m_listener(from, removed, added);
 }
 
-QList<int> DocumentFields::fill(const QList<Value> &values)
+// About how many characters a fill puts in: long values in many places make
+// a large document of a small one.
+qsizetype DocumentFields::added(const QList<Value> &values) const
+{
+    qsizetype total = 0;
+    for (const auto &[index, value] : values)
+        if (index >= 0 && index < m_fields.size())
+            total += value.size() * m_places.at(index).size();
+    return total;
+}
+
+// Where the first place a fill changes stands, or -1.
+int DocumentFields::firstChangedPlace(const QList<Value> &values) const
+{
+    for (const auto &[index, value] : values) {
+        if (index < 0 || index >= m_fields.size())
+            continue;
+        for (const Place &place : m_places.at(index)) {
+            const bool same = value.isEmpty() ? !place.filled : place.filled && place.shown == value;
+            if (!same && intact(place))
+                return place.start.position();
+        }
+    }
+    return -1;
+}
+
+QList<int> DocumentFields::fill(const QList<Value> &values, Undo undo)
 {
     QList<int> counts;
     if (!m_document) {
@@ -306,30 +345,68 @@ QList<int> DocumentFields::fill(const QList<Value> &values)
         return counts;
     }
     QList<Value> clean;
-    bool changes = false;
+    QList<int> indexes;
     for (const auto &[index, value] : values) {
         clean.append({index, fields::CleanValue(value)});
-        if (index < 0 || index >= m_fields.size())
-            continue;
-        const QString &now = clean.last().second;
-        for (const Place &place : std::as_const(m_places[index]))
-            changes = changes || (now.isEmpty() ? place.filled : !place.filled || place.shown != now);
+        if (index >= 0 && index < m_fields.size() && !indexes.contains(index))
+            indexes.append(index);
     }
-    // Declared in this order, so that the block ends before the page size
-    // comes back. Nothing to change, nothing to open: a block tells the
-    // document's listeners of a change even when it made none.
-    std::optional<LayoutLater> layout;
-    std::optional<UndoOff> undoOff;
-    std::optional<EditBlock> block;
-    if (changes) {
-        layout.emplace(*m_document, m_document->characterCount() >= fields::LayoutLaterFrom);
-        undoOff.emplace(*m_document);
-        block.emplace(*m_document);
+    const int first = firstChangedPlace(clean);
+    if (first < 0) { // nothing to change, nothing to open: a block tells of a change even when it made none
+        for (const auto &[index, value] : std::as_const(clean))
+            counts.append(index >= 0 && index < m_fields.size() ? fillPlaces(index, value) : 0);
+        return counts;
     }
-    for (const auto &[index, value] : std::as_const(clean))
-        counts.append(index >= 0 && index < m_fields.size() ? fillPlaces(index, value) : 0);
+
+    QTextDocument &document = *m_document;
+    const bool quiet = undo == Undo::Quiet && !document.isUndoAvailable() && !document.isRedoAvailable();
+    const bool joins = undo == Undo::Typing && clean.size() == 1 && m_typing && m_typing->joinable(m_generation)
+                       && m_typing->typingField == clean.first().first
+                       && document.availableUndoSteps() == m_typingUndoState;
+    std::shared_ptr<FillRecord> record;
+    if (!quiet && document.isUndoRedoEnabled()) {
+        record = joins ? m_typing : std::make_shared<FillRecord>();
+        if (!joins) {
+            record->generation = m_generation;
+            record->before = stateOf(indexes);
+            record->typingField = undo == Undo::Typing && clean.size() == 1 ? clean.first().first : -1;
+        }
+    }
+    {
+        // Declared in this order, so that the block ends before the flag is
+        // set back and the page size comes back.
+        std::optional<fields::LayoutLater> layout;
+        std::optional<UndoOff> undoOff;
+        std::optional<ModifiedKept> modified;
+        layout.emplace(document, document.characterCount() + added(clean) >= fields::LayoutLaterFrom);
+        if (quiet)
+            undoOff.emplace(document);
+        else
+            modified.emplace(document);
+        // Opened where the first change is made: an undo of the step puts
+        // the caret there, not at the document's start.
+        const fields::EditBlock block(document, first, joins);
+        QList<Replacement> replacements;
+        m_recording = record ? &replacements : nullptr;
+        for (const auto &[index, value] : std::as_const(clean))
+            counts.append(index >= 0 && index < m_fields.size() ? fillPlaces(index, value) : 0);
+        m_recording = nullptr;
+        if (record) {
+            record->after = stateOf(indexes);
+            record->replacements += replacements;
+            appendUndoStep(record);
+        }
+    }
+    if (record && record->typingField >= 0) {
+        m_typing = record;
+        m_typingUndoState = document.availableUndoSteps();
+    } else {
+        m_typing.reset();
+    }
     return counts;
 }
+
+void DocumentFields::endTyping() { m_typing.reset(); }
 
 int DocumentFields::fillPlaces(int index, const QString &value)
 {

@@ -14,8 +14,17 @@
 // inserts new markers at the caret ("Wstaw pole ...").
 //
 // Filling is never the user's edit: the editor's signals are held while a
-// value goes in, so nothing that listens for edits (the question before a
-// recomposition) hears it, and it stays out of the undo history.
+// value goes in, and while the document undoes or redoes a fill, so nothing
+// that listens for edits (the question before a recomposition) hears it.
+// What the user types into a field is one step of the document's undo
+// history (a value typed key by key is one step until he leaves the field;
+// "Wyczyść wartości" is one step): undoing it shows the earlier value here
+// and in every place. The values a composition brings stay out of it.
+//
+// A value holds at most fields::MaxValueLength characters: the pane refuses
+// a longer one with a note, typed, pasted or remembered. With many fields
+// the rows are made a screenful at once and the rest between events, so
+// the window answers while they come.
 
 #include "editor/DocumentFields.h"
 #include "editor/FieldValues.h"
@@ -31,6 +40,8 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 class RichEdit;
 
 class FieldsPane : public QFrame {
@@ -64,12 +75,19 @@ public:
 
     // The names of the fields some place of which still shows its marker.
     QStringList unfilledNames();
-    // The line edit of the field of that name; nullptr when none.
-    QLineEdit *editOf(const QString &name) const;
+    // The line edit of the field of that name (made now if its row was not
+    // yet); nullptr when none.
+    QLineEdit *editOf(const QString &name);
+    // The rows made so far (all of them once the event loop has run a while).
+    int rowsBuilt() const { return m_built; }
     const DocumentFields &documentFields() const { return m_fields; }
 
     // Wide enough for a name and its count on one line, most of the time.
     QSize sizeHint() const override;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 public slots:
     // The document was composed from the schema of that key (empty for a
@@ -98,6 +116,9 @@ signals:
     void valuesChanged();
     // A fill replaced removed characters at position by added ones.
     void textReplaced(int position, int removed, int added);
+    // The document's text changed by a fill, or its undo or redo, which the
+    // editor's own signals kept to themselves.
+    void documentFilled();
 
 private:
     struct Row {
@@ -107,12 +128,22 @@ private:
     };
     QWidget *buildTitleBar();
     void buildRows();
+    // Makes the rows up to count (the first screenful, or the one asked for).
+    void buildRowsTo(int count);
+    void buildRowsLater();
+    // The rows' area as wide as the view and as tall as its rows need.
+    void fitRows();
     void clearRows();
     void fieldEdited(int index, const QString &text);
     void fillPending();
     // Puts the values into the document, all as one change that is not the
     // user's, and shows how many places each field still has.
-    void fillFields(const QList<DocumentFields::Value> &values);
+    void fillFields(const QList<DocumentFields::Value> &values, DocumentFields::Undo undo);
+    // A value given from outside the pane (remembered, restored): false,
+    // with a note, when it is too long to take.
+    bool takes(const QString &name, const QString &value);
+    void replayBegins();
+    void replayEnded(const QList<int> &changed);
     // Puts the editor's view back where it was before a fill.
     void keepView(int top);
     void documentTextChanged();
@@ -122,12 +153,17 @@ private:
     DocumentFields m_fields;
     FieldValues m_values;
     QString m_schemaKey;
-    QList<Row> m_rows;
+    QList<Row> m_rows;            // one per field; made in order, m_built of them so far
+    int m_built = 0;
+    QScrollArea *m_scroll = nullptr;
     QWidget *m_rowsArea = nullptr;
-    QGridLayout *m_grid = nullptr;
+    QVBoxLayout *m_chunks = nullptr; // the rows in groups, each with its own grid
+    QTimer m_rowTimer;
+    QWidget *m_hide = nullptr;
     QPushButton *m_remember = nullptr;
     QPushButton *m_clear = nullptr;
     QMap<int, QString> m_pending; // typed values not yet in the document
     QTimer m_fillTimer;
     bool m_userHidden = false;
+    bool m_editorWasBlocked = false; // while the document undoes or redoes a fill
 };

@@ -16,6 +16,7 @@
 #include <QPalette>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTextDocument>
 
 namespace {
 constexpr const char *AlignmentButtons[] = {"TBLeftJustify", "TBMiddle", "TBRightJustify"};
@@ -71,6 +72,10 @@ void FormatActions::Connect()
     ConnectCommand(m_toolBar->sizeBox(), &QSpinBox::valueChanged, this, &FormatActions::SEditFSizeChange);
     connect(m_editor, &RichEdit::keyReleased, this, &FormatActions::SyncFormatControls);
     connect(m_editor, &RichEdit::mousePressed, this, &FormatActions::SyncFormatControls);
+    // Each document (a composition, a file) has a history of its own.
+    connect(m_editor, &RichEdit::documentReplaced, this, &FormatActions::watchUndo);
+    connect(m_toolBar, &FormatToolBar::editingEnabledChanged, this, &FormatActions::updateUndo);
+    watchUndo();
 
     // The editor's own menu: the whole document out, the clipboard in.
     m_menu = new QMenu(m_editor);
@@ -98,10 +103,27 @@ QMenu *FormatActions::contextMenuAt(const QPoint &viewportPos)
     return m_menu;
 }
 
+// Undoes whenever there is a step to undo: a filled field is one, though it
+// leaves the document unmodified.
 void FormatActions::Cofnij1Click()
 {
-    if (m_editor->isModified())
+    if (m_editor->document()->isUndoAvailable())
         m_editor->undo();
+}
+
+// From the document itself: the editor passes its signal on only while its
+// own signals are not held, which they are while a field is filled.
+void FormatActions::watchUndo()
+{
+    disconnect(m_undoWatch);
+    m_undoWatch = connect(m_editor->document(), &QTextDocument::undoAvailable, this, &FormatActions::updateUndo);
+    updateUndo();
+}
+
+void FormatActions::updateUndo()
+{
+    if (QAction *undo = button("TBCofnij"))
+        undo->setEnabled(m_toolBar->editingEnabled() && m_editor->document()->isUndoAvailable());
 }
 
 void FormatActions::Wytnij1Click() { m_editor->cut(); }

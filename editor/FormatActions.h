@@ -65,6 +65,9 @@ signals:
 
 private:
     QAction *button(const char *name) const;
+    // "Cofnij" is enabled while editing is and the document has a step to undo.
+    void watchUndo();
+    void updateUndo();
     void toggleStyle(const char *buttonName, int flag);
     void pressAlignment(const char *buttonName);
 
@@ -75,4 +78,5 @@ private:
     QMenu *m_menu = nullptr;
     QObject *m_spellingItems = nullptr; // owns the spelling items of the last menu
     richtext::CharAttributes m_holder = StartFormat();
+    QMetaObject::Connection m_undoWatch;
 };

@@ -211,6 +211,7 @@ QAction *FormatToolBar::button(const QString &objectName) const
 
 void FormatToolBar::setEditingEnabled(bool enabled)
 {
+    m_editing = enabled;
     setEnabled(enabled);
     for (QAction *action : actions())
         action->setEnabled(enabled);

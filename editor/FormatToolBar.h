@@ -24,8 +24,10 @@ public:
     QSpinBox *sizeBox() const { return m_sizeBox; }      // SEditFSize
     QMenu *dateMenu() const { return m_dateMenu; }       // PopupMenu1 with Dat1, Dat2
 
-    // Enables or disables the toolbar with every button and separator on it.
+    // Enables or disables the toolbar with every button and separator on it
+    // ("Cofnij" then follows the document's undo history, FormatActions).
     void setEditingEnabled(bool enabled);
+    bool editingEnabled() const { return m_editing; }
 
 signals:
     // Editing was switched on or off (the commands that work only while
@@ -41,4 +43,5 @@ private:
     QComboBox *m_fontList = nullptr;
     QSpinBox *m_sizeBox = nullptr;
     QMenu *m_dateMenu = nullptr;
+    bool m_editing = false;
 };

@@ -61,10 +61,7 @@ QString SchemaCommands::DeleteQuestion(const QString &title, qsizetype snippets,
 {
     if (usedIn.isEmpty())
         return QStringLiteral("Usunąć schemat ") + title + QStringLiteral(" wraz z przypisanymi wycinkami ?");
-    constexpr qsizetype named = 5;
-    QString where = usedIn.mid(0, named).join(QStringLiteral(", "));
-    if (usedIn.size() > named)
-        where += QStringLiteral(" i %1 innych").arg(usedIn.size() - named);
+    const QString where = ListedNames(usedIn, 5);
     return QStringLiteral("Usunąć schemat ") + title + QStringLiteral(" wraz z %1 przypisanymi wycinkami? ").arg(snippets)
            + QStringLiteral("Wycinki są używane także w schematach: ") + where;
 }

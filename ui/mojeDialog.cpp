@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 
 #include <algorithm>
@@ -106,6 +107,13 @@ QRect ScreenRect()
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         return screen->geometry();
     return QRect(0, 0, 800, 600);
+}
+
+QRect AvailableScreenRect()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        return screen->availableGeometry();
+    return ScreenRect();
 }
 
 TMessageForm::TMessageForm(QWidget *parent)
@@ -211,16 +219,34 @@ TMessageForm *CreateMessageForm(const QString &text, MessageKind kind, MessageBu
 
     bool hasIcon = false;
     const QStyle::StandardPixmap icon = iconFor(kind, &hasIcon);
-    int iconTextWidth = tw, iconTextHeight = th;
-    if (hasIcon) {
-        iconTextWidth += hSpacing + 32;
-        iconTextHeight = std::max(iconTextHeight, 32);
+    const int iconSpace = hasIcon ? hSpacing + 32 : 0;
+
+    // The box fits the room the screen leaves (with the window's frame and
+    // title): a text too large for it is shown in a scrolling view of it.
+    const QRect room = AvailableScreenRect();
+    const int scrollBar = form->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int roomWidth = std::max(0, room.width() - MessageFrameAllowance.width() - 2 * hMargin - iconSpace);
+    const int roomHeight =
+        std::max(0, room.height() - MessageFrameAllowance.height() - buttonHeight - vSpacing - 2 * vMargin);
+    const bool scrolled = tw > roomWidth || th > roomHeight;
+    int viewWidth = tw, viewHeight = th;
+    if (scrolled) {
+        const bool wide = tw > roomWidth;
+        viewWidth = std::max(1, std::min(tw + scrollBar, roomWidth));
+        viewHeight = std::max(1, std::min(th + (wide ? scrollBar : 0), roomHeight));
     }
+
+    int iconTextWidth = viewWidth + iconSpace, iconTextHeight = viewHeight;
+    if (hasIcon)
+        iconTextHeight = std::max(iconTextHeight, 32);
     const int groupWidth = count == 0 ? 0 : count * buttonWidth + (count - 1) * buttonSpacing;
     const int clientWidth = std::max(iconTextWidth, groupWidth) + 2 * hMargin;
     const int clientHeight = iconTextHeight + buttonHeight + vSpacing + 2 * vMargin;
     form->setFixedSize(clientWidth, clientHeight);
     form->move(screen.x() + (screen.width() - clientWidth) / 2, screen.y() + (screen.height() - clientHeight) / 2);
+    if (scrolled) // centred in the room, never under a panel
+        form->move(room.x() + (room.width() - clientWidth) / 2,
+                   room.y() + std::max(0, (room.height() - MessageFrameAllowance.height() - clientHeight) / 2));
     form->setWindowTitle(MessageTitle(kind));
 
     if (hasIcon) {
@@ -230,16 +256,27 @@ TMessageForm *CreateMessageForm(const QString &text, MessageKind kind, MessageBu
         image->setPixmap(form->style()->standardIcon(icon, nullptr, form).pixmap(32, 32));
     }
 
-    auto *label = new QLabel(form);
+    auto *label = new QLabel;
     label->setObjectName(QStringLiteral("Message"));
     label->setTextFormat(Qt::PlainText); // a message is never markup
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setText(shown);
-    int labelLeft = iconTextWidth - tw + hMargin;
+    int labelLeft = iconTextWidth - viewWidth + hMargin;
     if (form->layoutDirection() == Qt::RightToLeft)
-        labelLeft = clientWidth - labelLeft - tw;
-    label->setGeometry(labelLeft, vMargin, tw, th);
+        labelLeft = clientWidth - labelLeft - viewWidth;
+    if (scrolled) {
+        auto *view = new QScrollArea(form);
+        view->setObjectName(QStringLiteral("MessageView"));
+        view->setAccessibleName(QStringLiteral("Treść komunikatu"));
+        view->setFrameShape(QFrame::NoFrame);
+        view->setGeometry(labelLeft, vMargin, viewWidth, viewHeight);
+        label->resize(tw, th);
+        view->setWidget(label);
+    } else {
+        label->setParent(form);
+        label->setGeometry(labelLeft, vMargin, tw, th);
+    }
     form->Message = label;
     form->messageText = text;
 
@@ -357,6 +394,15 @@ QString AskForName(const QString &prompt, const QString &initial)
 }
 
 std::unique_ptr<ProgressBox> StartProgress(int total) { return dialogResponder().progressBox(total); }
+
+QString ListedNames(const QStringList &names, int most)
+{
+    most = qMax(1, most);
+    QString listed = names.mid(0, most).join(QStringLiteral(", "));
+    if (names.size() > most)
+        listed += QStringLiteral(" i %1 innych").arg(names.size() - most);
+    return listed;
+}
 
 QString CountText(qint64 count)
 {

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -51,8 +52,12 @@ QString ApplicationTitle();
 
 // The text with its CR and CR LF line breaks as the toolkit draws breaks.
 QString DisplayText(const QString &text);
-// The primary screen's rectangle.
+// The primary screen's rectangle, and the part of it that panels leave.
 QRect ScreenRect();
+QRect AvailableScreenRect();
+// What a window's frame and title take around the message box's client
+// area, kept free when the box must fit the screen.
+inline constexpr QSize MessageFrameAllowance{24, 64};
 
 // Base width (average of A..Za..z, truncated) and height of a font.
 QSize AverageCharSize(const QFont &font);
@@ -143,6 +148,12 @@ std::unique_ptr<ProgressBox> StartProgress(int total);
 // A count as a Polish text writes it: thousands set apart by the Polish
 // group separator (a no-break space), four-digit numbers too ("1 500").
 QString CountText(qint64 count);
+
+// Names as a question lists them: the first most of them, separated by
+// commas, then "i <n> innych" for the rest, so a long list never makes a
+// box taller than the screen.
+inline constexpr int MostNamesListed = 10;
+QString ListedNames(const QStringList &names, int most = MostNamesListed);
 
 // The toolkit's plain message box: the application title, one OK button.
 void ShowPlainMessage(const QString &text);

@@ -73,6 +73,7 @@ private slots:
     void storedSnippetsAreNeverChanged();
     void valuesFileOfTheDatabase();
     void menuItems();
+    void undoAfterAFill();
 
 private:
     void start();
@@ -358,6 +359,52 @@ void TestFields::menuItems()
     m_form->menu().Poladokumentu1->trigger();
     QVERIFY(!m_pane->userHidden());
     QVERIFY(!mojeInstal::OpenProgramSettings()->value(QStringLiteral("PolaDokumentu/ukryte")).toBool());
+}
+
+// In the window: Ctrl+Z and "Cofnij" after a fill take the value back from
+// every place and the pane, in order with the user's own typing; undoing a
+// fill is no edit that a recomposition would ask about; "Cofnij" is off
+// while there is nothing to undo; the status bar counts the filled text.
+void TestFields::undoAfterAFill()
+{
+    chooseSchema("S1DS");
+    m_form->menu().Pozwledytowa1->trigger();
+    QAction *undo = m_form->TBREdit()->button(QStringLiteral("TBCofnij"));
+    QVERIFY(!undo->isEnabled());
+    QLabel *counts = m_form->findChild<QLabel *>(QStringLiteral("StatusCounts"));
+    QVERIFY(counts);
+    const QString composedCounts = counts->text();
+
+    typeTenant();
+    QVERIFY(undo->isEnabled());
+    QVERIFY(counts->text() != composedCounts);
+    undo->trigger();
+    QCOMPARE(text().count(Tenant), 0);
+    QCOMPARE(m_pane->editOf(QStringLiteral("Najemca"))->text(), QString());
+    QCOMPARE(counts->text(), composedCounts);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!m_form->schemas()->documentChanged()); // nothing of the user's to lose
+    QVERIFY(!m_form->REdit()->isModified());
+
+    // Typing in the document before and after a fill, undone in order.
+    RichEdit *editor = m_form->REdit();
+    editor->setSelection(0, 0);
+    QTest::keyClicks(editor, QStringLiteral("Przed. "));
+    typeTenant();
+    Q_EMIT m_pane->editOf(QStringLiteral("Najemca"))->editingFinished();
+    editor->setFocus();
+    editor->setSelection(int(text().indexOf(QStringLiteral("Podpis"))), 0);
+    QTest::keyClicks(editor, QStringLiteral("Po. "));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!text().contains(QStringLiteral("Po. ")));
+    QCOMPARE(text().count(Tenant), 3);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text().count(Tenant), 0);
+    QVERIFY(text().startsWith(QStringLiteral("Przed. ")));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(text().startsWith(QStringLiteral("Umowa zawarta w Warszawa z {{Najemca}}.")));
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(m_dialogs->shown().isEmpty());
 }
 
 QTEST_MAIN(TestFields)

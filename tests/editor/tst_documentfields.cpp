@@ -1,7 +1,8 @@
 // Fields in a document: which double braces are markers, where they stand
 // in a document whatever its structure, and filling, emptying and refilling
-// every place of a field without touching the user's own text, the undo
-// history or the modified flag.
+// every place of a field without touching the user's own text or the
+// modified flag, each fill a step of the undo history in order with the
+// user's own edits.
 
 #include "DocumentSummary.h"
 
@@ -33,6 +34,14 @@ const QByteArray LeaseRtf =
 
 QString textOf(const QTextDocument &doc) { return doc.toPlainText(); }
 
+// As a composition leaves it: the text read, no step to undo.
+void compose(QTextDocument &doc, const QByteArray &rtf)
+{
+    testsupport::readInto(doc, rtf);
+    doc.clearUndoRedoStacks();
+    doc.setModified(false);
+}
+
 QTextCharFormat formatAt(const QTextDocument &doc, int position)
 {
     QTextCursor c(const_cast<QTextDocument *>(&doc));
@@ -52,6 +61,10 @@ private slots:
     void fieldsInOrderOfFirstPlace();
     void fillEmptyAndRefill();
     void fillingIsNotAnEdit();
+    void fillIsOneUndoStep();
+    void typedValueIsOneStep();
+    void placesStayExactThroughUndo();
+    void settingUpLeavesNoStep();
     void replacementsAreReported();
     void userTextIsNeverOverwritten();
     void valuesAreOneLine();
@@ -86,6 +99,17 @@ void TestDocumentFields::markers_data()
     QTest::newRow("line break") << QStringLiteral("{{Na\u2028jemca}} {{A|b\u2028c}}") << QStringList{};
     QTest::newRow("frame mark") << QStringLiteral("{{Na\ufdd0jemca}}") << QStringList{};
     QTest::newRow("after a closed one") << "{{A}}}} {{B}}" << QStringList{"8:5:B:"};
+    const QString thousand(1000, u'd');
+    QTest::newRow("default of 1,000 characters")
+        << "{{A| " + thousand + " }}" << QStringList{"0:" + QString::number(1008) + ":A:" + thousand};
+    QTest::newRow("default of 1,001 characters") << "{{A|" + thousand + "d}} {{B}}" << QStringList{"1008:5:B:"};
+    // A name or default too long is not read on to its end: what follows
+    // is searched as before.
+    QTest::newRow("long run after braces")
+        << "{{" + QString(5000, u'x') + "{{B}} {{C|" + QString(5000, u'y') + "{{D}}"
+        << QStringList{"5002:5:B:", "10012:5:D:"};
+    QTest::newRow("stray braces between long runs")
+        << QString("{{" + QString(300, u'a') + " ").repeated(50) + "{{E}}" << QStringList{"15150:5:E:"};
 }
 
 void TestDocumentFields::markers()
@@ -188,38 +212,171 @@ void TestDocumentFields::fillEmptyAndRefill()
     QCOMPARE(testsupport::summary(doc), before);
 }
 
+// The modified flag stays as it was through a fill, its undo and its redo,
+// whichever it was.
 void TestDocumentFields::fillingIsNotAnEdit()
 {
+    for (const bool modified : {false, true}) {
+        QTextDocument doc;
+        compose(doc, LeaseRtf);
+        doc.setModified(modified);
+        DocumentFields fields;
+        fields.scan(&doc);
+        fields.fill(0, QStringLiteral("Jan"));
+        QCOMPARE(doc.isModified(), modified);
+        doc.undo();
+        QCOMPARE(doc.isModified(), modified);
+        doc.redo();
+        QCOMPARE(doc.isModified(), modified);
+        fields.fill(0, QString());
+        QCOMPARE(doc.isModified(), modified);
+    }
+}
+
+// A fill is a step of the history between the user's own: undone, every
+// place shows the marker again and the field is unfilled; redone, filled.
+void TestDocumentFields::fillIsOneUndoStep()
+{
     QTextDocument doc;
-    testsupport::readInto(doc, LeaseRtf);
+    compose(doc, LeaseRtf);
     QTextCursor user(&doc);
     user.movePosition(QTextCursor::End);
     user.insertText(QStringLiteral("dopisek"));
-    QVERIFY(doc.isUndoAvailable());
+    const QStringList typed = testsupport::summary(doc);
     doc.setModified(false);
 
     DocumentFields fields;
+    int begun = 0;
+    QList<QList<int>> ended;
+    fields.setReplayListeners([&] { ++begun; }, [&](const QList<int> &changed) { ended.append(changed); });
     fields.scan(&doc);
     fields.fill(0, QStringLiteral("Jan"));
-    QVERIFY(!doc.isModified());
-    QVERIFY(!doc.isUndoAvailable()); // a step recorded before no longer fits the text
-    QVERIFY(doc.isUndoRedoEnabled());
-    doc.setModified(true);
-    fields.fill(0, QString());
-    QVERIFY(doc.isModified());
-    QVERIFY(!doc.isUndoAvailable());
-
-    // The user's next edit is undone on its own.
+    const QStringList filled = testsupport::summary(doc);
     user.insertText(QStringLiteral("!"));
+
+    doc.undo(); // the "!"
+    QCOMPARE(testsupport::summary(doc), filled);
+    QCOMPARE(fields.fields().at(0).value, QStringLiteral("Jan"));
+    QCOMPARE(begun, 0);
+    doc.undo(); // the fill
+    QCOMPARE(testsupport::summary(doc), typed);
+    QCOMPARE(fields.fields().at(0).value, QString());
+    QCOMPARE(fields.fields().at(0).count, 2);
+    QCOMPARE(fields.unfilledNames(), (QStringList{"Najemca", "Miejscowość"}));
+    QCOMPARE(begun, 1);
+    QCOMPARE(ended, QList<QList<int>>{{0}});
+    QVERIFY(!doc.isModified());
+    doc.undo(); // the user's text before it
+    QVERIFY(!textOf(doc).endsWith(QStringLiteral("dopisek")));
+
+    doc.redo();
+    doc.redo();
+    QCOMPARE(testsupport::summary(doc), filled);
+    QCOMPARE(fields.fields().at(0).value, QStringLiteral("Jan"));
+    QCOMPARE(fields.unfilledNames(), QStringList{"Miejscowość"});
+    QCOMPARE(ended.size(), 2);
+    doc.redo();
+    QVERIFY(textOf(doc).endsWith(QStringLiteral("dopisek!")));
+
+    // The places are the field's again: a new value reaches them all.
+    QCOMPARE(fields.fill(0, QStringLiteral("Ewa")), 2);
+    QCOMPARE(textOf(doc).count(QStringLiteral("Ewa")), 2);
     doc.undo();
-    QVERIFY(textOf(doc).endsWith(QStringLiteral("dopisek")));
-    QVERIFY(textOf(doc).startsWith(QStringLiteral("Najemca: {{Najemca}}")));
+    QCOMPARE(textOf(doc).count(QStringLiteral("Jan")), 2);
+    QCOMPARE(fields.fields().at(0).value, QStringLiteral("Jan"));
+}
+
+// Key by key, a value is one step; leaving it (or another field) starts
+// the next.
+void TestDocumentFields::typedValueIsOneStep()
+{
+    QTextDocument doc;
+    compose(doc, LeaseRtf);
+    const QStringList composed = testsupport::summary(doc);
+    DocumentFields fields;
+    fields.scan(&doc);
+    for (const QString value : {"J", "Ja", "Jan"})
+        fields.fill(0, value, DocumentFields::Undo::Typing);
+    fields.fill(1, QStringLiteral("K"), DocumentFields::Undo::Typing);
+    fields.fill(1, QStringLiteral("Kr"), DocumentFields::Undo::Typing);
+    fields.endTyping();
+    fields.fill(1, QStringLiteral("Kra"), DocumentFields::Undo::Typing);
+    QVERIFY(textOf(doc).startsWith(QStringLiteral("Najemca: Jan, w Kra.")));
+
+    doc.undo();
+    QCOMPARE(fields.fields().at(1).value, QStringLiteral("Kr"));
+    doc.undo();
+    QCOMPARE(fields.fields().at(1).value, QString());
+    QCOMPARE(fields.fields().at(0).value, QStringLiteral("Jan"));
+    doc.undo();
+    QCOMPARE(testsupport::summary(doc), composed);
+    QVERIFY(!doc.isUndoAvailable());
+    doc.redo();
+    QCOMPARE(textOf(doc).count(QStringLiteral("Jan")), 2);
+    // Typing after an undo starts anew; the undone steps are gone.
+    fields.fill(0, QStringLiteral("Jana"), DocumentFields::Undo::Typing);
+    doc.undo();
+    QCOMPARE(fields.fields().at(0).value, QStringLiteral("Jan"));
+    doc.redo();
+    QVERIFY(!doc.isRedoAvailable());
+    QCOMPARE(fields.fields().at(0).value, QStringLiteral("Jana"));
+    QCOMPARE(fields.fields().at(1).value, QString());
+}
+
+// Places that touch each other, undone and redone in several orders, are
+// found where they are: the cursors are set from what the fields held, not
+// left to drift with the text undone around them.
+void TestDocumentFields::placesStayExactThroughUndo()
+{
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(QStringLiteral("{{A}}{{B}}|{{B}}{{A}}"));
+    doc.clearUndoRedoStacks();
+    DocumentFields fields;
+    fields.scan(&doc);
+    fields.fill(0, QStringLiteral("a"));
+    fields.fill(1, QStringLiteral("bb"));
+    QCOMPARE(textOf(doc), QStringLiteral("abb|bba"));
+    doc.undo();
+    QCOMPARE(textOf(doc), QStringLiteral("a{{B}}|{{B}}a"));
+    doc.undo();
+    QCOMPARE(textOf(doc), QStringLiteral("{{A}}{{B}}|{{B}}{{A}}"));
+    doc.redo();
+    QCOMPARE(fields.fill(1, QStringLiteral("x")), 2);
+    QCOMPARE(fields.fill(0, QStringLiteral("yy")), 2);
+    QCOMPARE(textOf(doc), QStringLiteral("yyx|xyy"));
+    QCOMPARE(fields.fill(0, QString()), 2);
+    QCOMPARE(fields.fill(1, QString()), 2);
+    QCOMPARE(textOf(doc), QStringLiteral("{{A}}{{B}}|{{B}}{{A}}"));
+    QVERIFY(fields.unfilledNames() == (QStringList{"A", "B"}));
+}
+
+// The values a new document comes with are no step of its history; where
+// the history holds the user's steps, they stay and the fill is a step.
+void TestDocumentFields::settingUpLeavesNoStep()
+{
+    QTextDocument doc;
+    compose(doc, LeaseRtf);
+    DocumentFields fields;
+    fields.scan(&doc);
+    fields.fill({{0, QStringLiteral("Jan")}, {1, QStringLiteral("Kraków")}}, DocumentFields::Undo::Quiet);
+    QVERIFY(!doc.isUndoAvailable());
+    QVERIFY(!doc.isModified());
+
+    QTextCursor user(&doc);
+    user.movePosition(QTextCursor::End);
+    user.insertText(QStringLiteral("dopisek"));
+    fields.fill(0, QStringLiteral("Ewa"), DocumentFields::Undo::Quiet);
+    doc.undo();
+    QCOMPARE(textOf(doc).count(QStringLiteral("Jan")), 2);
+    doc.undo();
+    QVERIFY(!textOf(doc).endsWith(QStringLiteral("dopisek")));
+    QVERIFY(!doc.isUndoAvailable());
 }
 
 void TestDocumentFields::replacementsAreReported()
 {
     QTextDocument doc;
-    testsupport::readInto(doc, LeaseRtf);
+    compose(doc, LeaseRtf);
     DocumentFields fields;
     QList<QList<int>> reported;
     fields.setReplacementListener([&](int position, int removed, int added) { reported.append({position, removed, added}); });
@@ -275,6 +432,10 @@ void TestDocumentFields::valuesAreOneLine()
     fields.fill(0, QStringLiteral("a\nb\u2029c\td"));
     QCOMPARE(doc.blockCount(), 1);
     QCOMPARE(textOf(doc), QStringLiteral("[a b c d]"));
+    // No more than the most a value may have.
+    const QString tooLong(fields::MaxValueLength + 5, u'v');
+    fields.fill(0, tooLong);
+    QCOMPARE(textOf(doc), "[" + tooLong.left(fields::MaxValueLength) + "]");
     fields.fill(0, QStringLiteral("   "));
     QCOMPARE(textOf(doc), QStringLiteral("[{{A}}]"));
     QCOMPARE(fields.unfilledNames(), QStringList{"A"});

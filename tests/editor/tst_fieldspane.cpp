@@ -1,16 +1,23 @@
 // The pane "Pola dokumentu" over a composed document: its rows, typing that
-// fills every place without counting as an edit, values kept per schema and
-// in the values file (a damaged one ignored), the question before a
-// document with unfilled fields leaves, and "Wstaw pole ...".
+// fills every place without counting as an edit (but as a step to undo),
+// values kept per schema and in the values file (a damaged one ignored),
+// values past the bound refused, the question before a document with
+// unfilled fields leaves, thousands of fields, and "Wstaw pole ...".
 
 #include "editor/FieldsPane.h"
 #include "editor/RichEdit.h"
 #include "ui/CommandRunner.h"
 #include "ui/ScriptedResponder.h"
+#include "ui/mojeDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QFile>
@@ -20,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include "editor/FieldValues.h"
 #include <QtTest>
 
 namespace {
@@ -45,13 +53,55 @@ void typeInto(QWidget *widget, const QString &text)
     }
 }
 
-// Where Tab goes from widget.
-QWidget *nextTabStop(QWidget *widget)
+// How late the event loop answers a timer of 10 ms at worst: the window's
+// answer time while work runs.
+class Lateness {
+public:
+    Lateness()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_worst = qMax(m_worst, m_clock.restart());
+        });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 worstMs() const { return qMax(m_worst, m_clock.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_worst = 0;
+};
+
+bool laidOutToTheEnd(const RichEdit &editor)
 {
-    QWidget *next = widget->nextInFocusChain();
-    while (next != widget && !(next->focusPolicy() & Qt::TabFocus))
-        next = next->nextInFocusChain();
-    return next;
+    const QTextBlock last = editor.document()->lastBlock();
+    return last.layout() && last.layout()->lineCount() > 0;
+}
+
+// A document of count distinct fields, ten to a paragraph.
+QByteArray manyFieldsRtf(int count)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\froman\\fcharset238 Times New Roman;}}\\pard\\f0\\fs24 ";
+    for (int n = 0; n < count; ++n)
+        rtf += "\\{\\{Pole " + QByteArray::number(n + 1) + "\\}\\}" + (n % 10 == 9 ? "\\par\r\n" : " ");
+    return rtf + "}";
+}
+
+// Where Tab (or Shift+Tab) goes from widget, in a window shown and active.
+QWidget *tabFrom(QWidget *widget, bool back = false)
+{
+    QWidget *window = widget->window();
+    if (!window->isVisible()) {
+        window->show();
+        QTest::qWaitForWindowExposed(window);
+    }
+    window->activateWindow();
+    QTest::qWaitForWindowActive(window);
+    widget->setFocus();
+    QTest::keyClick(widget, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    return QApplication::focusWidget();
 }
 
 } // namespace
@@ -64,6 +114,7 @@ private slots:
     void rowsForEachField();
     void hiddenWithoutFieldsOrByTheUser();
     void typingFillsEveryPlace();
+    void undoShowsTheEarlierValue();
     void largeDocumentKeepsItsView();
     void emptyingBringsTheMarkerBack();
     void valuesPerSchema();
@@ -73,6 +124,9 @@ private slots:
     void unfilledFieldsQuestion();
     void unfilledFieldsNoteAfterCopy();
     void valuesForRecovery();
+    void valuesPastTheBoundAreRefused();
+    void hugeValuesKeepTheWindowAnswering();
+    void thousandsOfFields();
     void insertFieldAtTheCaret_data();
     void insertFieldAtTheCaret();
 
@@ -132,10 +186,16 @@ void TestFieldsPane::rowsForEachField()
     // A default fills the edit, and the document, when first shown.
     QCOMPARE(edits[0]->text(), QStringLiteral("Warszawa"));
     QVERIFY(text().startsWith(QStringLiteral("Umowa zawarta w Warszawa pomiędzy {{Wynajmujący}}")));
-    // Tab goes from one field to the next, then to the buttons.
-    QCOMPARE(nextTabStop(edits[0]), edits[1]);
-    QCOMPARE(nextTabStop(edits[1]), edits[2]);
-    QCOMPARE(nextTabStop(edits[2])->objectName(), QStringLiteral("Zapamietajwartosci"));
+    // Tab goes from one field to the next, then to the buttons; Shift+Tab back.
+    QCOMPARE(tabFrom(edits[0]), edits[1]);
+    QCOMPARE(tabFrom(edits[1]), edits[2]);
+    QCOMPARE(tabFrom(edits[2])->objectName(), QStringLiteral("Zapamietajwartosci"));
+    QCOMPARE(tabFrom(tabFrom(edits[2]))->objectName(), QStringLiteral("Wyczyscwartosci"));
+    QCOMPARE(tabFrom(edits[0], true)->objectName(), QStringLiteral("UkryjPola"));
+    QCOMPARE(tabFrom(m_pane->findChild<QWidget *>(QStringLiteral("UkryjPola"))), edits[0]);
+    QCOMPARE(tabFrom(m_pane->findChild<QWidget *>(QStringLiteral("Zapamietajwartosci")), true), edits[2]);
+    // Past the pane, to the window's other controls.
+    QCOMPARE(tabFrom(m_pane->findChild<QWidget *>(QStringLiteral("Wyczyscwartosci"))), m_editor);
     for (const char *caption : {FieldsPane::RememberCaption, FieldsPane::ClearCaption}) {
         bool found = false;
         for (QPushButton *button : m_pane->findChildren<QPushButton *>())
@@ -198,7 +258,71 @@ void TestFieldsPane::typingFillsEveryPlace()
     QCOMPARE(edited.count(), 0); // no edit of the user's for the composer to hear
     QCOMPARE(changed.count(), 12);
     QVERIFY(!m_editor->isModified());
+    // The value typed key by key is one step: one undo takes it all back.
+    m_editor->undo();
+    QCOMPARE(text().count(QStringLiteral("Jan Kowalski")), 0);
+    QCOMPARE(tenant->text(), QString());
     QVERIFY(!m_editor->document()->isUndoAvailable());
+    QCOMPARE(edited.count(), 0);
+    QVERIFY(!m_editor->isModified());
+}
+
+// Ctrl+Z in the document after a fill gives every place and the pane the
+// value before it; the user's own edits around it are undone in order.
+void TestFieldsPane::undoShowsTheEarlierValue()
+{
+    compose(LeaseRtf, QStringLiteral("S1DS"));
+    m_editor->setReadOnly(false);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QLineEdit *tenant = m_pane->editOf(QStringLiteral("Najemca"));
+    typeInto(tenant, QStringLiteral("Jan"));
+    Q_EMIT tenant->editingFinished(); // the user left the field
+    QTRY_COMPARE(text().count(QStringLiteral("Jan")), 3);
+    m_editor->setSelection(0, 0);
+    QTest::keyClicks(m_editor, QStringLiteral("Zdanie. "));
+    tenant->selectAll();
+    typeInto(tenant, QStringLiteral("Ewa"));
+    QTRY_COMPARE(text().count(QStringLiteral("Ewa")), 3);
+    m_editor->setSelection(int(text().size()), 0);
+    QTest::keyClicks(m_editor, QStringLiteral(" Koniec"));
+
+    QSignalSpy edited(m_editor, &RichEdit::textChanged);
+    QSignalSpy filled(m_pane, &FieldsPane::documentFilled);
+    const auto undo = [this] { QTest::keyClick(m_editor, Qt::Key_Z, Qt::ControlModifier); };
+    undo();
+    QVERIFY(!text().endsWith(QStringLiteral("Koniec")));
+    QCOMPARE(edited.count(), 1); // the user's own edit undone
+    undo();
+    QCOMPARE(text().count(QStringLiteral("Jan")), 3);
+    QCOMPARE(text().count(QStringLiteral("Ewa")), 0);
+    QCOMPARE(tenant->text(), QStringLiteral("Jan"));
+    QCOMPARE(m_pane->values().value(QStringLiteral("Najemca")).toString(), QStringLiteral("Jan"));
+    QCOMPARE(edited.count(), 1); // no edit of the user's
+    QCOMPARE(filled.count(), 1);
+    undo();
+    QVERIFY(text().startsWith(QStringLiteral("Umowa zawarta")));
+    undo();
+    QCOMPARE(text().count(QStringLiteral("Jan")), 0);
+    QCOMPARE(tenant->text(), QString());
+    QCOMPARE(m_pane->unfilledNames(), (QStringList{"Wynajmujący", "Najemca"}));
+    QVERIFY(!m_editor->document()->isUndoAvailable());
+    QVERIFY(!m_editor->isModified());
+
+    // Redone, and typed into again: every place still follows.
+    QTest::keyClick(m_editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tenant->text(), QStringLiteral("Jan"));
+    tenant->selectAll();
+    typeInto(tenant, QStringLiteral("Ola"));
+    QTRY_COMPARE(text().count(QStringLiteral("Ola")), 3);
+
+    // "Wyczyść wartości" is one step too: undone, every value is back.
+    m_pane->WyczyscwartosciClick();
+    QCOMPARE(text().count(QStringLiteral("{{")), 6);
+    undo();
+    QCOMPARE(text().count(QStringLiteral("Ola")), 3);
+    QCOMPARE(m_pane->editOf(QStringLiteral("Miejscowość"))->text(), QStringLiteral("Warszawa"));
+    QCOMPARE(tenant->text(), QStringLiteral("Ola"));
 }
 
 // A large document is laid out again after a fill in steps; the view stays
@@ -237,7 +361,11 @@ void TestFieldsPane::largeDocumentKeepsItsView()
     m_editor->document()->documentLayout()->documentSize();
     QCOMPARE(bar->value(), top);
     QVERIFY(m_editor->document()->pageSize().width() > 0);
-    QVERIFY(!m_editor->document()->isUndoAvailable());
+    // Undone as it was filled: the whole text, laid out again in steps.
+    m_editor->undo();
+    QCOMPARE(m_editor->plainText().count(QStringLiteral(" {{Najemca}} zobowiązuje")), 3000);
+    QVERIFY(m_editor->document()->pageSize().width() > 0);
+    QCOMPARE(tenant->text(), QString());
 }
 
 void TestFieldsPane::emptyingBringsTheMarkerBack()
@@ -410,6 +538,128 @@ void TestFieldsPane::valuesForRecovery()
     QCOMPARE(restored.editOf(QStringLiteral("Najemca"))->text(), QStringLiteral("Jan"));
     QCOMPARE(text().count(QStringLiteral("Jan")), 3);
     QCOMPARE(restored.values(), values);
+}
+
+// A value holds at most 10,000 characters, typed, pasted, remembered in the
+// values file or restored: past that it is refused with a note and the
+// document keeps what it showed.
+void TestFieldsPane::valuesPastTheBoundAreRefused()
+{
+    const QString atTheBound(fields::MaxValueLength, u'x');
+    const QString pastIt = atTheBound + u'x';
+    const QString path = m_dir->filePath(QStringLiteral("pola.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(FieldValues::ToJson({{QStringLiteral("S1DS"),
+                                     {{QStringLiteral("najemca"), pastIt}, {QStringLiteral("wynajmujący"), atTheBound}}}}));
+    file.close();
+    QSignalSpy notes(m_pane, &FieldsPane::note);
+    m_pane->setValuesFile(path);
+    compose(LeaseRtf, QStringLiteral("S1DS"));
+    QCOMPARE(notes.count(), 1);
+    QVERIFY2(notes.last().first().toString().contains(QStringLiteral("„Najemca” może mieć najwyżej 10\u00a0000 znaków")),
+             qPrintable(notes.last().first().toString()));
+    QCOMPARE(m_pane->editOf(QStringLiteral("Najemca"))->text(), QString());
+    QCOMPARE(text().count(QStringLiteral("{{Najemca}}")), 1);
+    QCOMPARE(m_pane->editOf(QStringLiteral("Wynajmujący"))->text(), atTheBound);
+    QCOMPARE(text().count(atTheBound), 2);
+
+    // Typed on at the bound, or pasted past it: refused whole, said once each.
+    QLineEdit *other = m_pane->editOf(QStringLiteral("Wynajmujący"));
+    other->end(false);
+    typeInto(other, QStringLiteral("y"));
+    QCOMPARE(notes.count(), 2);
+    QCOMPARE(other->text(), atTheBound);
+    QLineEdit *tenant = m_pane->editOf(QStringLiteral("Najemca"));
+    QApplication::clipboard()->setText(pastIt);
+    tenant->paste();
+    QCOMPARE(notes.count(), 3);
+    QCOMPARE(tenant->text(), QString());
+    QApplication::clipboard()->setText(atTheBound);
+    tenant->paste();
+    QTRY_COMPARE(text().count(atTheBound), 5);
+    QCOMPARE(notes.count(), 3);
+
+    // Restored (recovery) past the bound: refused the same way.
+    m_pane->setValues({{QStringLiteral("Najemca"), pastIt}});
+    QCOMPARE(notes.count(), 4);
+    QCOMPARE(tenant->text(), atTheBound);
+}
+
+// A value of 10,000 characters without a blank lays out in a moment, and
+// one of a million in the values file (past the bound) is never laid out:
+// the window answers throughout. The bound on lateness only catches a
+// freeze (a million characters took minutes); the figures are in
+// bench_compose.
+void TestFieldsPane::hugeValuesKeepTheWindowAnswering()
+{
+    const QString path = m_dir->filePath(QStringLiteral("pola.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(FieldValues::ToJson({{QStringLiteral("S1DS"), {{QStringLiteral("najemca"), QString(1000000, u'x')}}}}));
+    file.close();
+    m_pane->setValuesFile(path);
+    m_window->resize(700, 500);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+    Lateness lateness;
+    QElapsedTimer clock;
+    clock.start();
+    compose(LeaseRtf, QStringLiteral("S1DS"));
+    QTRY_VERIFY(laidOutToTheEnd(*m_editor));
+    QCOMPARE(text().count(QStringLiteral("{{Najemca}}")), 1);
+
+    QLineEdit *tenant = m_pane->editOf(QStringLiteral("Najemca"));
+    QApplication::clipboard()->setText(QString(fields::MaxValueLength, u'y'));
+    tenant->paste();
+    QTRY_COMPARE(text().count(QString(fields::MaxValueLength, u'y')), 3);
+    m_editor->document()->documentLayout()->documentSize();
+    QTest::qWait(30);
+    QVERIFY2(lateness.worstMs() < 2000, qPrintable(QString::number(lateness.worstMs())));
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// 5,000 distinct fields: the pane shows a screenful of rows at once and
+// makes the rest between events, the window answering meanwhile; the
+// question before the document leaves names ten and counts the rest, in a
+// box that fits the screen.
+void TestFieldsPane::thousandsOfFields()
+{
+    constexpr int count = 5000;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_editor->loadRtf(manyFieldsRtf(count));
+    Lateness lateness;
+    m_pane->documentComposed(QStringLiteral("S1DS"));
+    QCOMPARE(m_pane->documentFields().fields().size(), count);
+    QVERIFY2(m_pane->rowsBuilt() < count, qPrintable(QString::number(m_pane->rowsBuilt())));
+    QVERIFY(m_pane->rowsBuilt() > 0);
+    QTRY_VERIFY(m_pane->rowsBuilt() > 1000);
+    QVERIFY2(lateness.worstMs() < 2000, qPrintable(QString::number(lateness.worstMs())));
+    // A field whose row is not made yet is there when asked for.
+    QLineEdit *far = m_pane->editOf(QStringLiteral("Pole 4321"));
+    QVERIFY(far);
+    QCOMPARE(far->accessibleName(), QStringLiteral("Pole 4321"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->rowsBuilt(), count, 60000);
+    QCOMPARE(m_pane->findChildren<QLineEdit *>().size(), count);
+    QCOMPARE(tabFrom(m_pane->editOf(QStringLiteral("Pole 1")))->accessibleName(), QStringLiteral("Pole 2"));
+    QCOMPARE(tabFrom(m_pane->editOf(QStringLiteral("Pole 4999")))->accessibleName(), QStringLiteral("Pole 5000"));
+    QCOMPARE(tabFrom(m_pane->editOf(QStringLiteral("Pole 5000")))->objectName(),
+             QStringLiteral("Zapamietajwartosci"));
+
+    typeInto(m_pane->editOf(QStringLiteral("Pole 2")), QStringLiteral("dwa"));
+    m_dialogs.answerNo();
+    QVERIFY(!m_pane->ConfirmUnfilled());
+    const QString question = m_dialogs.texts().value(0);
+    QCOMPARE(question, QStringLiteral("Niewypełnione pola: Pole 1, Pole 3, Pole 4, Pole 5, Pole 6, Pole 7, Pole 8, "
+                                      "Pole 9, Pole 10, Pole 11 i 4989 innych. Kontynuować?"));
+    const std::unique_ptr<TMessageForm> box(CreateMessageForm(question, MessageKind::Confirmation, MbYes | MbNo));
+    QVERIFY(AvailableScreenRect().contains(box->frameGeometry()));
+
+    QSignalSpy notes(m_pane, &FieldsPane::note);
+    m_pane->NoteUnfilledAfterCopy();
+    QVERIFY(notes.first().first().toString().endsWith(QStringLiteral("Pole 11 i 4989 innych")));
 }
 
 void TestFieldsPane::insertFieldAtTheCaret_data()

@@ -1,5 +1,6 @@
 // The formatting toolbar's commands and how it follows the caret.
 
+#include "editor/DocumentFields.h"
 #include "editor/FontList.h"
 #include "editor/FormatActions.h"
 #include "editor/FormatToolBar.h"
@@ -37,7 +38,7 @@ private slots:
     void fontListShowsAStandInsName();
     void copyAndPasteFormat();
     void pasteFormatBeforeAnyCopy();
-    void undoOnlyWhenModified();
+    void undoFollowsTheHistory();
     void copyWholeDocument();
     void contextMenuCopiesWholeDocument();
     void allowEditing();
@@ -311,17 +312,45 @@ void TestFormatActions::pasteFormatBeforeAnyCopy()
     QCOMPARE(m_editor->style(), 0);
 }
 
-void TestFormatActions::undoOnlyWhenModified()
+// "Cofnij" is enabled exactly while there is a step to undo (and editing
+// is on), and undoes it: the user's edit, or a filled field, which leaves
+// the document unmodified and is a step all the same.
+void TestFormatActions::undoFollowsTheHistory()
 {
-    m_editor->setPlainText(QStringLiteral("abc"));
-    m_editor->setModified(false);
-    button("TBCofnij")->trigger();
-    QCOMPARE(m_editor->plainText(), QStringLiteral("abc"));
-    m_editor->setSelection(3, 0);
+    QAction *undo = button("TBCofnij");
+    m_editor->loadRtf("{\\rtf1\\ansi Najemca: \\{\\{Najemca\\}\\}.\\par}");
+    QVERIFY(!undo->isEnabled());
+    undo->trigger();
+    QCOMPARE(m_editor->plainText(), QStringLiteral("Najemca: {{Najemca}}."));
+
+    m_editor->setSelection(0, 0);
     QTest::keyClicks(m_editor, QStringLiteral("d"));
-    QVERIFY(m_editor->isModified());
-    button("TBCofnij")->trigger();
-    QCOMPARE(m_editor->plainText(), QStringLiteral("abc"));
+    QVERIFY(undo->isEnabled());
+    undo->trigger();
+    QCOMPARE(m_editor->plainText(), QStringLiteral("Najemca: {{Najemca}}."));
+    QVERIFY(!undo->isEnabled());
+
+    DocumentFields fields;
+    fields.scan(m_editor->document());
+    {
+        const QSignalBlocker held(m_editor); // as the pane fills
+        fields.fill(0, QStringLiteral("Jan"));
+    }
+    QVERIFY(!m_editor->isModified());
+    QVERIFY(undo->isEnabled());
+    undo->trigger();
+    QCOMPARE(m_editor->plainText(), QStringLiteral("Najemca: {{Najemca}}."));
+    QVERIFY(!undo->isEnabled());
+
+    // Off with editing, back with it while the history holds a step.
+    QTest::keyClicks(m_editor, QStringLiteral("x"));
+    m_bar->setEditingEnabled(false);
+    QVERIFY(!undo->isEnabled());
+    m_bar->setEditingEnabled(true);
+    QVERIFY(undo->isEnabled());
+    // A new document has a history of its own.
+    m_editor->loadRtf("{\\rtf1\\ansi inny\\par}");
+    QVERIFY(!undo->isEnabled());
 }
 
 void TestFormatActions::copyWholeDocument()
@@ -360,7 +389,8 @@ void TestFormatActions::allowEditing()
     QVERIFY(!m_editor->isReadOnly());
     QVERIFY(m_bar->isEnabled());
     for (QAction *action : m_bar->actions())
-        QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
+        if (action != button("TBCofnij")) // with nothing to undo yet
+            QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
 }
 
 QTEST_MAIN(TestFormatActions)

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -74,6 +75,10 @@ private slots:
     void titleAndIconFollowKind();
     void shortMessageIsNeverShorterThanIcon();
     void longMessageWrapsAtHalfScreen();
+    void hugeMessageFitsTheScreen_data();
+    void hugeMessageFitsTheScreen();
+    void namesListedAtMostTen_data();
+    void namesListedAtMostTen();
     void buttonsShareOneWidth_data();
     void buttonsShareOneWidth();
     void enterAndEscapeGiveResults_data();
@@ -150,6 +155,65 @@ void TestMessageForm::longMessageWrapsAtHalfScreen()
     QCOMPARE(form->height(), label.height() + u.v(14) + u.v(10) + 2 * u.v(8));
     // The label wraps the same way the block was measured: nothing is cut off.
     QCOMPARE(fm.boundingRect(QRect(0, 0, label.width(), 0), Qt::TextWordWrap, text).height(), label.height());
+}
+
+// A text taller or wider than the screen leaves (5,000 names, a word of
+// 10,000 letters) is shown in a scrolling view: the box and its buttons stay
+// on the screen, and the whole text is still in the label.
+void TestMessageForm::hugeMessageFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("text");
+    QStringList names;
+    for (int n = 1; n <= 5000; ++n)
+        names << QStringLiteral("Pole %1").arg(n);
+    QTest::newRow("tall") << QStringLiteral("Niewypełnione pola: %1. Kontynuować?").arg(names.join(QStringLiteral(", ")));
+    QTest::newRow("wide") << QStringLiteral("Nieprawidłowa nazwa pola: „%1”.").arg(QString(10000, u'x'));
+    QTest::newRow("many lines") << QStringLiteral("wiersz\r").repeated(2000);
+}
+
+void TestMessageForm::hugeMessageFitsTheScreen()
+{
+    QFETCH(QString, text);
+    std::unique_ptr<TMessageForm> form(CreateMessageForm(text, MessageKind::Confirmation, MbYes | MbNo));
+    const QRect room = AvailableScreenRect();
+    QVERIFY2(form->width() + MessageFrameAllowance.width() <= room.width()
+                 && form->height() + MessageFrameAllowance.height() <= room.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(form->width()).arg(form->height())));
+    QVERIFY(room.contains(form->geometry()));
+    for (const char *name : {"Yes", "No"}) {
+        QPushButton *button = form->findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY(button);
+        QVERIFY(form->rect().contains(button->geometry()));
+    }
+    auto *view = form->findChild<QScrollArea *>(QStringLiteral("MessageView"));
+    QVERIFY(view);
+    QVERIFY(form->rect().contains(view->geometry()));
+    QCOMPARE(form->Message->text(), DisplayText(text));
+    QCOMPARE(form->messageText, text);
+}
+
+void TestMessageForm::namesListedAtMostTen_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("most");
+    QTest::addColumn<QString>("listed");
+    QTest::newRow("none") << 0 << 10 << "";
+    QTest::newRow("one") << 1 << 10 << "N1";
+    QTest::newRow("ten") << 10 << 10 << "N1, N2, N3, N4, N5, N6, N7, N8, N9, N10";
+    QTest::newRow("eleven") << 11 << 10 << "N1, N2, N3, N4, N5, N6, N7, N8, N9, N10 i 1 innych";
+    QTest::newRow("5,000") << 5000 << 10 << "N1, N2, N3, N4, N5, N6, N7, N8, N9, N10 i 4990 innych";
+    QTest::newRow("five of seven") << 7 << 5 << "N1, N2, N3, N4, N5 i 2 innych";
+}
+
+void TestMessageForm::namesListedAtMostTen()
+{
+    QFETCH(int, count);
+    QFETCH(int, most);
+    QFETCH(QString, listed);
+    QStringList names;
+    for (int n = 1; n <= count; ++n)
+        names << QStringLiteral("N%1").arg(n);
+    QCOMPARE(ListedNames(names, most), listed);
 }
 
 void TestMessageForm::buttonsShareOneWidth_data()
